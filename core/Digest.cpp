@@ -1,0 +1,231 @@
+#include "Digest.h"
+
+#include "Errors.h"
+#include "FileSource.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace sumvera {
+
+namespace {
+
+const EVP_MD *evpDigest(Algorithm algorithm)
+{
+    switch (algorithm) {
+    case Algorithm::Sha256:
+        return EVP_sha256();
+    case Algorithm::Sha1:
+        return EVP_sha1();
+    case Algorithm::Md5:
+        return EVP_md5();
+    }
+    return nullptr;
+}
+
+class Hasher
+{
+public:
+    Hasher(Algorithm algorithm, const QString &path)
+        : m_ctx(EVP_MD_CTX_new())
+    {
+        const EVP_MD *md = evpDigest(algorithm);
+        if (!m_ctx || !md || EVP_DigestInit_ex(m_ctx.get(), md, nullptr) != 1)
+            fail(algorithm, path);
+        m_algorithm = algorithm;
+        m_path = path;
+    }
+
+    void update(const char *data, qint64 size)
+    {
+        if (EVP_DigestUpdate(m_ctx.get(), data, static_cast<size_t>(size)) != 1)
+            fail(m_algorithm, m_path);
+    }
+
+    QByteArray final()
+    {
+        std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(m_ctx.get(), md.data(), &length) != 1)
+            fail(m_algorithm, m_path);
+        return QByteArray(reinterpret_cast<const char *>(md.data()), static_cast<qsizetype>(length));
+    }
+
+private:
+    [[noreturn]] static void fail(Algorithm algorithm, const QString &path)
+    {
+        throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(algorithm)), path,
+                       QStringLiteral("алгоритм недоступен в библиотеке OpenSSL"));
+    }
+
+    struct CtxDeleter
+    {
+        void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    };
+    std::unique_ptr<EVP_MD_CTX, CtxDeleter> m_ctx;
+    Algorithm m_algorithm = Algorithm::Sha256;
+    QString m_path;
+};
+
+// Reads the file on a second thread into a small ring of buffers while the
+// caller hashes the blocks already read, so that the disk (or page cache) and
+// the hash work at the same time.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(FileSource &source)
+        : m_source(source)
+    {
+        for (auto &buffer : m_buffers)
+            buffer.reset(new char[kDigestBlockSize]);
+        m_thread = std::thread([this] { produce(); });
+    }
+
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // Waits for the next block; returns its size, 0 at the end of the file.
+    // Rethrows the reader's error once the blocks read before it are used up.
+    qint64 next(const char **data)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_holding) {
+            // The block handed out last time is hashed by now: give it back.
+            m_holding = false;
+            --m_filled;
+            m_readIndex = (m_readIndex + 1) % kBufferCount;
+            m_cv.notify_all();
+        }
+        m_cv.wait(lock, [this] { return m_filled > 0 || m_eof || m_error; });
+        if (m_filled == 0) {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            return 0;
+        }
+        m_holding = true;
+        *data = m_buffers[m_readIndex].get();
+        return m_sizes[m_readIndex];
+    }
+
+private:
+    void produce()
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cv.wait(lock, [this] { return m_filled < kBufferCount || m_stop; });
+                if (m_stop)
+                    return;
+            }
+            // Only this thread touches the buffer at m_writeIndex until it is
+            // counted in m_filled.
+            qint64 n = 0;
+            try {
+                n = m_source.read(m_buffers[m_writeIndex].get(), kDigestBlockSize);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = std::current_exception();
+                m_cv.notify_all();
+                return;
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (n == 0) {
+                m_eof = true;
+                m_cv.notify_all();
+                return;
+            }
+            m_sizes[m_writeIndex] = n;
+            m_writeIndex = (m_writeIndex + 1) % kBufferCount;
+            ++m_filled;
+            m_cv.notify_all();
+        }
+    }
+
+    static constexpr int kBufferCount = 3;
+
+    FileSource &m_source;
+    std::array<std::unique_ptr<char[]>, kBufferCount> m_buffers;
+    std::array<qint64, kBufferCount> m_sizes{};
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_filled = 0;
+    int m_readIndex = 0;
+    int m_writeIndex = 0;
+    bool m_holding = false;
+    bool m_eof = false;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+void reportBlock(DigestProgress *progress, qint64 done)
+{
+    if (!progress)
+        return;
+    progress->done.store(done, std::memory_order_relaxed);
+    if (progress->onBlock)
+        progress->onBlock(done);
+    if (progress->cancel.load(std::memory_order_relaxed))
+        throw Cancelled();
+}
+
+} // namespace
+
+QByteArray fileDigest(const QString &path, Algorithm algorithm, DigestProgress *progress)
+{
+    if (progress && progress->cancel.load())
+        throw Cancelled();
+    Hasher hasher(algorithm, path);
+    FileSource source(path);
+    if (progress)
+        progress->total.store(source.size());
+
+    qint64 done = 0;
+    if (source.size() <= kDigestBlockSize) {
+        // One or two reads: a reader thread would cost more than it saves.
+        std::unique_ptr<char[]> buffer(new char[kDigestBlockSize]);
+        while (const qint64 n = source.read(buffer.get(), kDigestBlockSize)) {
+            hasher.update(buffer.get(), n);
+            done += n;
+            reportBlock(progress, done);
+        }
+    } else {
+        ReadAhead reader(source);
+        const char *data = nullptr;
+        while (const qint64 n = reader.next(&data)) {
+            hasher.update(data, n);
+            done += n;
+            reportBlock(progress, done);
+        }
+    }
+
+    // A file cut short while it was read would give the digest of a prefix
+    // that no one asked for.
+    if (done < source.size())
+        throwFileError(QStringLiteral("прочитать файл"), path,
+                       QStringLiteral("файл стал короче, пока его читали"));
+    return hasher.final();
+}
+
+QString digestText(const QByteArray &digest)
+{
+    return QString::fromLatin1(digest.toHex());
+}
+
+} // namespace sumvera

@@ -1,0 +1,395 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "Errors.h"
+#include "HashProgressDialog.h"
+#include "SumveraConfig.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+
+using namespace sumvera;
+
+namespace {
+
+// The area below the menu bar, at 96 dots per inch.
+constexpr int kClientWidth = 571;
+constexpr int kClientHeight = 407;
+
+const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
+
+// Message boxes with the application's title, Russian buttons, and text that
+// is never taken for markup: paths and file content come from outside.
+QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                       QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Yes, QStringLiteral("Да")},
+        {QMessageBox::No, QStringLiteral("Нет")},
+    };
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(caption);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// Widens a caption's control when the font in use needs more room than the
+// design gives it, so that no text is cut off.
+void fitWidth(QWidget *widget)
+{
+    const int wanted = widget->sizeHint().width();
+    if (wanted > widget->width())
+        widget->resize(wanted, widget->height());
+}
+
+void setTextIfChanged(QLineEdit *edit, const QString &text)
+{
+    // Setting the same text again would move the cursor and clear undo.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TfrmMain>())
+{
+    Q_INIT_RESOURCE(icons); // the pictures live in a static library
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    for (QWidget *caption : {static_cast<QWidget *>(ui->Label4), static_cast<QWidget *>(ui->Label1),
+                             static_cast<QWidget *>(ui->Label2), static_cast<QWidget *>(ui->Label5),
+                             static_cast<QWidget *>(ui->Label6), static_cast<QWidget *>(ui->cbCheckRegister),
+                             static_cast<QWidget *>(ui->Button1), static_cast<QWidget *>(ui->Button3)})
+        fitWidth(caption);
+
+    // The disabled disk is its own drawing, not a greyed copy.
+    QIcon disk(QStringLiteral(":/icons/disk.png"));
+    disk.addFile(QStringLiteral(":/icons/disk-disabled.png"), {}, QIcon::Disabled);
+    ui->aSaveHash1->setIcon(disk);
+    ui->aSaveHash2->setIcon(disk);
+    ui->aGetHash1->setIcon(ui->sbGetCheckSum1->icon());
+    ui->aGetHash2->setIcon(ui->sbGetCheckSum2->icon());
+    bindToolButton(ui->sbGetCheckSum1, ui->aGetHash1);
+    bindToolButton(ui->sbGetCheckSum2, ui->aGetHash2);
+    bindToolButton(ui->SpeedButton3, ui->aSaveHash1);
+    bindToolButton(ui->SpeedButton4, ui->aSaveHash2);
+    ui->SpeedButton3->installEventFilter(this);
+    ui->SpeedButton4->installEventFilter(this);
+
+    // Button3 shows aCompare: its caption, its enabled state and its trigger.
+    connect(ui->Button3, &QPushButton::clicked, ui->aCompare, &QAction::trigger);
+    connect(ui->aCompare, &QAction::changed, this, [this] {
+        ui->Button3->setEnabled(ui->aCompare->isEnabled());
+        ui->Button3->setText(ui->aCompare->text());
+    });
+
+    connect(ui->N2, &QAction::triggered, this, &TfrmMain::N2Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfrmMain::SpeedButton1Click);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfrmMain::SpeedButton2Click);
+    connect(ui->aGetHash1, &QAction::triggered, this, &TfrmMain::sbGetCheckSum1Click);
+    connect(ui->aGetHash2, &QAction::triggered, this, &TfrmMain::sbGetCheckSum2Click);
+    connect(ui->aSaveHash1, &QAction::triggered, this, &TfrmMain::aSaveHash1Execute);
+    connect(ui->aSaveHash2, &QAction::triggered, this, &TfrmMain::aSaveHash2Execute);
+    connect(ui->aCompare, &QAction::triggered, this, &TfrmMain::aCompareExecute);
+
+    // The user edits the workspace directly through these controls.
+    const std::pair<QLineEdit *, QString *> edits[] = {
+        {ui->Edit1, &m_ws.slot(SlotId::One).path},
+        {ui->Edit2, &m_ws.slot(SlotId::One).hash},
+        {ui->Edit3, &m_ws.slot(SlotId::Two).path},
+        {ui->Edit4, &m_ws.slot(SlotId::Two).hash},
+    };
+    for (const auto &[edit, text] : edits) {
+        connect(edit, &QLineEdit::textChanged, this, [this, text = text](const QString &value) {
+            *text = value;
+            ActionList1Update();
+        });
+    }
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_ws.algorithm = index < 0 ? std::nullopt : std::optional<Algorithm>(static_cast<Algorithm>(index));
+        ActionList1Update();
+    });
+    connect(ui->cbCheckRegister, &QCheckBox::toggled, this, [this](bool checked) {
+        m_ws.caseSensitive = checked;
+        ActionList1Update();
+    });
+
+    // Availability is evaluated whenever the application has nothing else to do.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfrmMain::ActionList1Update);
+
+    showWorkspace();
+    ui->centralwidget->setFixedSize(kClientWidth, kClientHeight);
+    adjustSize();
+    setFixedSize(size());
+    ui->Edit1->setFocus();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::bindToolButton(QToolButton *button, QAction *action)
+{
+    button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::NoFocus);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    setWindowTitle(QStringLiteral("Sumvera v.") + kVersion + QStringLiteral(" :: ")
+                   + QStringLiteral(SUMVERA_WEBSITE));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing ends the program; a file being hashed is simply abandoned.
+    if (m_hashing)
+        m_hashing->cancel = true;
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (watched == ui->SpeedButton3)
+            aSaveHash1Hint();
+        else if (watched == ui->SpeedButton4)
+            aSaveHash2Hint();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::N2Click()
+{
+    const QStringList lines = {
+        QStringLiteral("Sumvera"),
+        QStringLiteral("Версия ") + kVersion,
+        QString(),
+        QStringLiteral(SUMVERA_WEBSITE),
+        QStringLiteral(SUMVERA_EMAIL),
+        QString(),
+        QStringLiteral(SUMVERA_COPYRIGHT),
+    };
+    messageBox(this, QMessageBox::Information, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+}
+
+void TfrmMain::Button1Click()
+{
+    runCommand([this] { clearWorkspace(m_ws); });
+}
+
+void TfrmMain::SpeedButton1Click()
+{
+    runCommand([this] { sumvera::chooseFile(m_ws, SlotId::One, *this); });
+}
+
+void TfrmMain::SpeedButton2Click()
+{
+    runCommand([this] { sumvera::chooseFile(m_ws, SlotId::Two, *this); });
+}
+
+void TfrmMain::sbGetCheckSum1Click()
+{
+    runCommand([this] { computeHash(m_ws, SlotId::One, *this); });
+}
+
+void TfrmMain::sbGetCheckSum2Click()
+{
+    runCommand([this] { computeHash(m_ws, SlotId::Two, *this); });
+}
+
+void TfrmMain::aSaveHash1Execute()
+{
+    runCommand([this] { saveHash(m_ws, SlotId::One); });
+}
+
+void TfrmMain::aSaveHash2Execute()
+{
+    runCommand([this] { saveHash(m_ws, SlotId::Two); });
+}
+
+void TfrmMain::aCompareExecute()
+{
+    runCommand([this] { compareHashes(m_ws); });
+}
+
+void TfrmMain::aGetHash1Update()
+{
+    ui->aGetHash1->setEnabled(canCompute(m_ws, SlotId::One));
+}
+
+void TfrmMain::aGetHash2Update()
+{
+    ui->aGetHash2->setEnabled(canCompute(m_ws, SlotId::Two));
+}
+
+void TfrmMain::aSaveHash1Update()
+{
+    ui->aSaveHash1->setEnabled(canSave(m_ws, SlotId::One));
+}
+
+void TfrmMain::aSaveHash2Update()
+{
+    ui->aSaveHash2->setEnabled(canSave(m_ws, SlotId::Two));
+}
+
+void TfrmMain::aCompareUpdate()
+{
+    ui->aCompare->setEnabled(canCompare(m_ws));
+}
+
+void TfrmMain::ActionList1Update()
+{
+    aGetHash1Update();
+    aGetHash2Update();
+    aSaveHash1Update();
+    aSaveHash2Update();
+    aCompareUpdate();
+}
+
+// Tooltips take markup when they look like it; a path never should.
+void TfrmMain::aSaveHash1Hint()
+{
+    ui->aSaveHash1->setToolTip(Qt::convertFromPlainText(saveHint(m_ws, SlotId::One), Qt::WhiteSpaceNormal));
+}
+
+void TfrmMain::aSaveHash2Hint()
+{
+    ui->aSaveHash2->setToolTip(Qt::convertFromPlainText(saveHint(m_ws, SlotId::Two), Qt::WhiteSpaceNormal));
+}
+
+void TfrmMain::runCommand(const std::function<void()> &command)
+{
+    if (m_commandRunning)
+        return;
+    m_commandRunning = true;
+    try {
+        command();
+    } catch (const Cancelled &) {
+        // The user stopped it; the workspace is as it was.
+    } catch (const FileError &error) {
+        showWorkspace();
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showWorkspace();
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+    m_commandRunning = false;
+    showWorkspace();
+    ActionList1Update();
+}
+
+void TfrmMain::showError(const QString &message)
+{
+    messageBox(this, QMessageBox::Critical, message, QMessageBox::Ok);
+}
+
+void TfrmMain::showWorkspace()
+{
+    setTextIfChanged(ui->Edit1, m_ws.slot(SlotId::One).path);
+    setTextIfChanged(ui->Edit2, m_ws.slot(SlotId::One).hash);
+    setTextIfChanged(ui->Edit3, m_ws.slot(SlotId::Two).path);
+    setTextIfChanged(ui->Edit4, m_ws.slot(SlotId::Two).hash);
+    ui->ComboBox1->setCurrentIndex(m_ws.algorithm ? static_cast<int>(*m_ws.algorithm) : -1);
+    ui->cbCheckRegister->setChecked(m_ws.caseSensitive);
+    ui->Label3->setText(m_ws.result);
+    ui->Label3->adjustSize();
+}
+
+std::optional<QString> TfrmMain::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool TfrmMain::warning(const QString &text)
+{
+    return messageBox(this, QMessageBox::Warning, text, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool TfrmMain::question(const QString &text)
+{
+    return messageBox(this, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TfrmMain::focusAlgorithmSelector()
+{
+    ui->ComboBox1->setFocus();
+}
+
+QByteArray TfrmMain::fileDigest(const QString &path, Algorithm algorithm)
+{
+    DigestProgress progress;
+    QByteArray digest;
+    std::exception_ptr error;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            digest = sumvera::fileDigest(path, algorithm, &progress);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+
+    m_hashing = &progress;
+    bool timedOut = false;
+    {
+        // Most files are done in a blink: wait a moment with the window
+        // painting but taking no input, as if the command ran right here.
+        QEventLoop wait;
+        connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+        QTimer::singleShot(kProgressDelayMs, &wait, [&] {
+            timedOut = true;
+            wait.quit();
+        });
+        worker->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!worker->isFinished() && !timedOut)
+        progress.cancel = true; // the application is quitting
+    if (!worker->isFinished() && !progress.cancel) {
+        HashProgressDialog dialog(path, algorithmName(algorithm), progress, this);
+        connect(worker.get(), &QThread::finished, &dialog, &QDialog::accept);
+        if (!worker->isFinished())
+            dialog.exec();
+        // Cancel, Esc, closing the dialog, or the application quitting.
+        if (!worker->isFinished())
+            progress.cancel = true;
+    }
+    worker->wait();
+    m_hashing = nullptr;
+    if (progress.cancel)
+        throw Cancelled();
+    if (error)
+        std::rethrow_exception(error);
+    return digest;
+}
