@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace sumvera {
 
@@ -36,7 +37,10 @@ QString firstLine(const QByteArray &content)
     const qsizetype lf = content.indexOf('\n');
     QByteArray line = lf < 0 ? content : content.left(lf);
     line.replace("\r", "");
-    return QString::fromUtf8(line);
+    // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
+    // not part of the format, and the name part holding it matches nothing.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(line);
 }
 
 ChecksumLine readChecksumFile(const QString &fileName)
@@ -73,10 +77,19 @@ void writeChecksumFile(const QString &fileName, const QString &line)
     const QString action = QStringLiteral("сохранить файл");
     checkNameLength(action, fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows here: a write that fails while
+    // QSaveFile flushes its buffer inside commit() goes unnoticed in Qt 6.4,
+    // and the cut-off file would replace the good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwFileError(action, fileName, file.errorString());
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            throwFileError(action, fileName, file.errorString()); // the temporary file is discarded
+        written += n;
+    }
+    if (!file.commit())
         throwFileError(action, fileName, file.errorString());
 }
 

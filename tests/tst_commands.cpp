@@ -1,0 +1,253 @@
+#include "ChecksumFile.h"
+#include "Commands.h"
+#include "Errors.h"
+#include "FakeDialogs.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+using namespace sumvera;
+
+namespace {
+
+const QString kAbcSha256 = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+const QString kAbcMd5 = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+
+Workspace withFile(const QString &path, std::optional<Algorithm> algorithm = Algorithm::Sha256)
+{
+    Workspace ws;
+    ws.slot(SlotId::One).path = path;
+    ws.algorithm = algorithm;
+    return ws;
+}
+
+} // namespace
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void computeFillsOnlyTheHash()
+    {
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("abc.txt"), QByteArray("abc"));
+        Workspace ws = withFile(file);
+        ws.slot(SlotId::One).hash = QStringLiteral("OLD UPPER");
+        ws.slot(SlotId::Two) = {QStringLiteral("x"), QStringLiteral("y"), true};
+        ws.result = kIdentical; // a verdict stays until the next comparison
+        Workspace expected = ws;
+        FakeDialogs ui;
+        computeHash(ws, SlotId::One, ui);
+        expected.slot(SlotId::One).hash = kAbcSha256;
+        QVERIFY(ws == expected);
+        QVERIFY(ui.asked.isEmpty());
+
+        // Another algorithm afterwards changes nothing until computed again.
+        ws.algorithm = Algorithm::Md5;
+        QCOMPARE(ws.slot(SlotId::One).hash, kAbcSha256);
+        computeHash(ws, SlotId::One, ui);
+        QCOMPARE(ws.slot(SlotId::One).hash, kAbcMd5);
+    }
+
+    void computeWithoutAlgorithmOnlyWarns_data()
+    {
+        QTest::addColumn<bool>("closedWithOk");
+        QTest::newRow("OK") << true;
+        QTest::newRow("closed otherwise") << false;
+    }
+    void computeWithoutAlgorithmOnlyWarns()
+    {
+        QFETCH(bool, closedWithOk);
+        Workspace ws = withFile(QStringLiteral("/does/not/matter"), std::nullopt);
+        const Workspace before = ws;
+        FakeDialogs ui;
+        ui.warningClosedWithOk = closedWithOk;
+        QVERIFY(canCompute(ws, SlotId::One));
+        computeHash(ws, SlotId::One, ui);
+        QCOMPARE(ui.asked, QStringList{QStringLiteral("Не указан алгоритм")});
+        QCOMPARE(ui.focusMoves, closedWithOk ? 1 : 0);
+        QVERIFY(ws == before);
+    }
+
+    void computeErrorKeepsTheHash()
+    {
+        TestFolder dir;
+        Workspace ws = withFile(dir.path(QStringLiteral("missing")));
+        ws.slot(SlotId::One).hash = QStringLiteral("previous");
+        const Workspace before = ws;
+        FakeDialogs ui;
+        QVERIFY_THROWS_EXCEPTION(FileError, computeHash(ws, SlotId::One, ui));
+        QVERIFY(ws == before);
+    }
+
+    void computeRespectsItsRule()
+    {
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("f"), QByteArray("abc"));
+        FakeDialogs ui;
+        Workspace loaded = withFile(file);
+        loaded.slot(SlotId::One).bSaveFileLoaded = true;
+        Workspace blank = withFile(QStringLiteral("  "), std::nullopt);
+        for (Workspace *ws : {&loaded, &blank}) {
+            const Workspace before = *ws;
+            computeHash(*ws, SlotId::One, ui);
+            QVERIFY(*ws == before);
+        }
+        QVERIFY(ui.asked.isEmpty()); // not even the warning
+    }
+
+    void saveWritesTrimmedHashBesideTheUntrimmedPath()
+    {
+        TestFolder dir;
+        const QString path = dir.path(QStringLiteral("data.bin "));
+        Workspace ws;
+        ws.slot(SlotId::Two) = {path, QStringLiteral("\t") + kAbcMd5 + QStringLiteral("  "), false};
+        ws.algorithm = Algorithm::Md5;
+        const Workspace before = ws;
+        saveHash(ws, SlotId::Two);
+        QCOMPARE(TestFolder::read(dir.path(QStringLiteral("data.bin .checksum"))),
+                 QByteArray("MD5:") + kAbcMd5.toLatin1() + "\r\n");
+        QVERIFY(ws == before);
+
+        // Unavailable: nothing is written.
+        ws.slot(SlotId::Two).bSaveFileLoaded = true;
+        ws.slot(SlotId::Two).path = dir.path(QStringLiteral("other"));
+        saveHash(ws, SlotId::Two);
+        QVERIFY(!QFile::exists(dir.path(QStringLiteral("other.checksum"))));
+    }
+
+    void saveErrorReachesTheCaller()
+    {
+        TestFolder dir;
+        Workspace ws = withFile(dir.path(QStringLiteral("no/such/folder/f")));
+        ws.slot(SlotId::One).hash = QStringLiteral("ab");
+        QVERIFY_THROWS_EXCEPTION(FileError, saveHash(ws, SlotId::One));
+    }
+
+    void chooseFileCancelled()
+    {
+        Workspace ws = withFile(QStringLiteral("keep"));
+        ws.slot(SlotId::One).hash = QStringLiteral("h");
+        const Workspace before = ws;
+        FakeDialogs ui;
+        sumvera::chooseFile(ws, SlotId::One, ui);
+        QCOMPARE(ui.fileDialogs, 1);
+        QVERIFY(ws == before);
+    }
+
+    // slot, checksum file content (empty: none), answer -> the workspace after.
+    void chooseFile_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QByteArray>("checksum"); // null: no checksum file
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("algorithm"); // after; -1 none
+        QTest::addColumn<QString>("otherHash");
+
+        QTest::newRow("no checksum file") << 1 << QByteArray() << true << false << false << 2 << QStringLiteral("other hash");
+        QTest::newRow("declined") << 1 << QByteArray("SHA1:abc\r\n") << false << true << false << 2 << QStringLiteral("other hash");
+        QTest::newRow("accepted") << 1 << QByteArray("SHA1:abc\r\n") << true << true << true << 1 << QStringLiteral("abc");
+        QTest::newRow("accepted into slot 1") << 2 << QByteArray("sha256:ABC ") << true << true << true << 0 << QStringLiteral("ABC ");
+        QTest::newRow("unknown algorithm") << 1 << QByteArray("CRC32:1234") << true << true << true << -1 << QStringLiteral("1234");
+        QTest::newRow("no colon") << 1 << QByteArray("1234abcd\n") << true << true << true << -1 << QStringLiteral("1234abcd");
+        QTest::newRow("empty checksum file") << 1 << QByteArray("") << true << true << true << -1 << QString();
+    }
+    void chooseFile()
+    {
+        QFETCH(int, slot);
+        QFETCH(QByteArray, checksum);
+        QFETCH(bool, yes);
+        const SlotId n = slot == 1 ? SlotId::One : SlotId::Two;
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("data.iso"), QByteArray("abc"));
+        if (!checksum.isNull())
+            dir.write(QStringLiteral("data.iso.checksum"), checksum);
+
+        Workspace ws;
+        ws.slot(n) = {QStringLiteral("old path"), QStringLiteral("old hash"), true};
+        ws.slot(opposite(n)) = {QStringLiteral("other path"), QStringLiteral("other hash"), true};
+        ws.algorithm = Algorithm::Md5;
+        ws.caseSensitive = true;
+        FakeDialogs ui;
+        ui.file = data;
+        ui.answerYes = yes;
+        sumvera::chooseFile(ws, n, ui);
+
+        QTEST(!ui.asked.isEmpty(), "offered");
+        if (!ui.asked.isEmpty())
+            QCOMPARE(ui.asked, QStringList{QStringLiteral("Обнаружен файл с сохраненным hash значением. Загрузить для сравнения?")});
+        // The chosen slot always ends up with the file and an empty hash.
+        QCOMPARE(ws.slot(n).path, data);
+        QCOMPARE(ws.slot(n).hash, QString());
+        QVERIFY(!ws.slot(n).bSaveFileLoaded);
+        QCOMPARE(ws.result, QStringLiteral("Результат сравнения:"));
+        QVERIFY(ws.caseSensitive);
+        QFETCH(bool, loaded);
+        const Slot &other = ws.slot(opposite(n));
+        QCOMPARE(other.path, loaded ? data + QStringLiteral(".checksum") : QStringLiteral("other path"));
+        QTEST(other.hash, "otherHash");
+        QVERIFY(other.bSaveFileLoaded); // set by the load, or kept from before
+        QTEST(ws.algorithm ? static_cast<int>(*ws.algorithm) : -1, "algorithm");
+        if (loaded) {
+            QVERIFY(!canCompute(ws, opposite(n)));
+            QVERIFY(!canSave(ws, opposite(n)));
+            QVERIFY(canCompute(ws, n));
+        }
+    }
+
+    void folderNamedLikeAChecksumFileIsNoOffer()
+    {
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("d"), QByteArray("abc"));
+        QVERIFY(QDir().mkdir(data + QStringLiteral(".checksum")));
+        Workspace ws;
+        FakeDialogs ui;
+        ui.file = data;
+        sumvera::chooseFile(ws, SlotId::One, ui);
+        QVERIFY(ui.asked.isEmpty());
+        QCOMPARE(ws.slot(SlotId::One).path, data);
+    }
+
+    // The checksum file disappears (or cannot be read) after the offer was
+    // made: the error reaches the caller and the workspace is untouched.
+    void unreadableChecksumFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("vanished") << QStringLiteral("vanish");
+        QTest::newRow("not a checksum line") << QStringLiteral("huge");
+    }
+    void unreadableChecksumFileChangesNothing()
+    {
+        QFETCH(QString, how);
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("d.bin"), QByteArray("abc"));
+        const QString checksum = dir.write(QStringLiteral("d.bin.checksum"), QByteArray("MD5:x\r\n"));
+        Workspace ws;
+        ws.slot(SlotId::One) = {QStringLiteral("p1"), QStringLiteral("h1"), false};
+        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), true};
+        ws.algorithm = Algorithm::Sha1;
+        ws.result = kDifferent;
+        const Workspace before = ws;
+        FakeDialogs ui;
+        ui.file = data;
+        ui.beforeAnswer = [&] {
+            if (how == QLatin1String("vanish"))
+                QFile::remove(checksum);
+            else
+                dir.write(QStringLiteral("d.bin.checksum"), QByteArray(kMaxChecksumLineBytes + 1, 'z'));
+        };
+        try {
+            sumvera::chooseFile(ws, SlotId::One, ui);
+            QFAIL("no error");
+        } catch (const FileError &e) {
+            QVERIFY2(e.message().contains(checksum), qPrintable(e.message()));
+        }
+        QVERIFY(ws == before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "tst_commands.moc"
