@@ -14,9 +14,9 @@ QByteArray UserDialogs::fileDigest(const QString &path, Algorithm algorithm)
 
 void clearWorkspace(Workspace &ws)
 {
-    for (Slot &slot : ws.slots)
+    for (Slot &slot : ws.fileSlots)
         slot.bSaveFileLoaded = false;
-    for (Slot &slot : ws.slots) {
+    for (Slot &slot : ws.fileSlots) {
         slot.path.clear();
         slot.hash.clear();
     }

@@ -157,7 +157,7 @@ private:
         }
     }
 
-    static constexpr int kBufferCount = 3;
+    static constexpr int kBufferCount = 2;
 
     FileSource &m_source;
     std::array<std::unique_ptr<char[]>, kBufferCount> m_buffers;

@@ -50,17 +50,17 @@ inline const QString kResultPrefix = QStringLiteral("Результат срав
 // The whole state of the program: what the window shows and commands act on.
 struct Workspace
 {
-    std::array<Slot, 2> slots;
+    std::array<Slot, 2> fileSlots;
     std::optional<Algorithm> algorithm;
     bool caseSensitive = false;
     QString result = kResultPrefix + QLatin1Char(' ');
 
-    Slot &slot(SlotId id) { return slots[static_cast<int>(id)]; }
-    const Slot &slot(SlotId id) const { return slots[static_cast<int>(id)]; }
+    Slot &slot(SlotId id) { return fileSlots[static_cast<int>(id)]; }
+    const Slot &slot(SlotId id) const { return fileSlots[static_cast<int>(id)]; }
 
     bool operator==(const Workspace &other) const
     {
-        return slots == other.slots && algorithm == other.algorithm
+        return fileSlots == other.fileSlots && algorithm == other.algorithm
             && caseSensitive == other.caseSensitive && result == other.result;
     }
     bool operator!=(const Workspace &other) const { return !(*this == other); }

@@ -18,7 +18,7 @@ private Q_SLOTS:
         QVERIFY(!ws.algorithm);
         QVERIFY(!ws.caseSensitive);
         QCOMPARE(ws.result, QStringLiteral("Результат сравнения: "));
-        for (const Slot &s : ws.slots) {
+        for (const Slot &s : ws.fileSlots) {
             QVERIFY(s.path.isEmpty());
             QVERIFY(s.hash.isEmpty());
             QVERIFY(!s.bSaveFileLoaded);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTEST(canCompare(ws), "compare");
 
         // The rules are the same for slot 2 with the slots swapped.
-        std::swap(ws.slots[0], ws.slots[1]);
+        std::swap(ws.fileSlots[0], ws.fileSlots[1]);
         QTEST(canCompute(ws, SlotId::Two), "compute1");
         QTEST(canSave(ws, SlotId::Two), "save1");
     }
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void clearKeepsOnlyTheCaseFlag()
     {
         Workspace ws;
-        ws.slots = {Slot{QStringLiteral("a"), QStringLiteral("b"), true}, Slot{QStringLiteral("c"), QStringLiteral("d"), true}};
+        ws.fileSlots = {Slot{QStringLiteral("a"), QStringLiteral("b"), true}, Slot{QStringLiteral("c"), QStringLiteral("d"), true}};
         ws.algorithm = Algorithm::Md5;
         ws.caseSensitive = true;
         ws.result = QStringLiteral("Результат сравнения: Разные");
