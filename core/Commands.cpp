@@ -60,10 +60,13 @@ void saveHash(const Workspace &ws, SlotId slot)
 
 void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui)
 {
-    const std::optional<QString> chosen = ui.chooseFile();
-    if (!chosen)
-        return;
-    const QString checksumName = checksumFileName(*chosen);
+    if (const std::optional<QString> chosen = ui.chooseFile())
+        openFile(ws, slot, *chosen, ui);
+}
+
+void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui)
+{
+    const QString checksumName = checksumFileName(path);
     if (QFileInfo(checksumName).isFile() && ui.question(kLoadChecksumQuestion)) {
         // Read before touching the workspace, so that a file that cannot be
         // read leaves everything as it was.
@@ -77,7 +80,7 @@ void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui)
     Slot &s = ws.slot(slot);
     s.hash.clear();
     s.bSaveFileLoaded = false;
-    s.path = *chosen;
+    s.path = path;
     ws.result = kResultPrefix;
 }
 

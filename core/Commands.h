@@ -42,6 +42,9 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui);
 void compareHashes(Workspace &ws);
 void saveHash(const Workspace &ws, SlotId slot);
 void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui);
+// What choosing a file does once the file is known: also the command behind
+// dropping a file onto a slot.
+void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui);
 
 // Tooltip of the save buttons, from the slot's current path text.
 QString saveHint(const Workspace &ws, SlotId slot);

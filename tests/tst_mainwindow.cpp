@@ -4,6 +4,7 @@
 #include "SumveraConfig.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTextDocument>
@@ -59,6 +62,7 @@ struct SeenBox
     Qt::TextFormat format = Qt::AutoText;
     QStringList buttons;
     bool seen = false;
+    int width = 0;
 };
 
 // Waits for the next modal message box, notes what it shows and presses a
@@ -82,7 +86,7 @@ private:
         if (!box)
             return;
         m_timer.stop();
-        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true};
+        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, box->width()};
         for (QAbstractButton *b : box->buttons())
             m_seen.buttons << b->text();
         QTest::mouseClick(box->button(m_press), Qt::LeftButton);
@@ -500,6 +504,112 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(!w->isVisible());
         QCOMPARE(edit(2)->text(), QString());
+    }
+
+    void longNameInAnErrorBox()
+    {
+        TestFolder dir;
+        QString missing = dir.path(QString());
+        for (int i = 0; i < 8; ++i)
+            missing += QString(60, QChar(u'ж')) + QLatin1Char('/');
+        missing += QStringLiteral("file.bin");
+        edit(1)->setText(missing);
+        combo()->setCurrentIndex(0);
+        SeenBox seen;
+        BoxCloser closer(QMessageBox::Ok, seen);
+        click(w.get(), "sbGetCheckSum1");
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.width < w->screen()->availableGeometry().width(), "the error box is wider than the screen");
+        QVERIFY(QString(seen.text).remove(QLatin1Char('\n')).contains(missing)); // every character is there
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessible");
+        QTest::newRow("Edit1") << QStringLiteral("Edit1") << QStringLiteral("Путь до файла — Файл 1");
+        QTest::newRow("Edit4") << QStringLiteral("Edit4") << QStringLiteral("hash-сумма — Файл 2");
+        QTest::newRow("SpeedButton2") << QStringLiteral("SpeedButton2") << QStringLiteral("Выбрать файл — Файл 2");
+        QTest::newRow("sbGetCheckSum1") << QStringLiteral("sbGetCheckSum1") << QStringLiteral("Получить Hash файла — Файл 1");
+        QTest::newRow("SpeedButton3") << QStringLiteral("SpeedButton3") << QStringLiteral("Сохранение результата в файл — Файл 1");
+        QTest::newRow("ComboBox1") << QStringLiteral("ComboBox1") << QStringLiteral("Использовать алгоритм");
+        QTest::newRow("Button3") << QStringLiteral("Button3") << QStringLiteral("Сравнить");
+        QTest::newRow("cbCheckRegister") << QStringLiteral("cbCheckRegister") << QStringLiteral("Учитывать регистр");
+        QTest::newRow("Button1") << QStringLiteral("Button1") << QStringLiteral("Очистить");
+    }
+    void accessibleNames()
+    {
+        QFETCH(QString, name);
+        QWidget *widget = child<QWidget>(w.get(), name.toLatin1().constData());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QTEST(iface->text(QAccessible::Name), "accessible");
+    }
+
+    void dropOntoASlot_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("file on frame 1") << QStringLiteral("GroupBox1") << QStringLiteral("file") << true;
+        QTest::newRow("file on path 2") << QStringLiteral("Edit3") << QStringLiteral("file") << true;
+        QTest::newRow("file with checksum on frame 2") << QStringLiteral("GroupBox2") << QStringLiteral("checksum") << true;
+        QTest::newRow("two files") << QStringLiteral("Edit1") << QStringLiteral("two") << false;
+        QTest::newRow("folder") << QStringLiteral("GroupBox1") << QStringLiteral("folder") << false;
+        QTest::newRow("remote") << QStringLiteral("Edit1") << QStringLiteral("remote") << false;
+        QTest::newRow("file on hash field 2") << QStringLiteral("Edit4") << QStringLiteral("file") << true;
+        QTest::newRow("folder on hash field") << QStringLiteral("Edit2") << QStringLiteral("folder") << false;
+    }
+    void dropOntoASlot()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, what);
+        QFETCH(bool, accepted);
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("dropped.iso"), QByteArray("abc"));
+        const QString other = dir.write(QStringLiteral("other.iso"), QByteArray("x"));
+        if (what == QLatin1String("checksum"))
+            dir.write(QStringLiteral("dropped.iso.checksum"), QByteArray("MD5:0123\r\n"));
+        QList<QUrl> urls;
+        if (what == QLatin1String("folder"))
+            urls << QUrl::fromLocalFile(dir.path(QString()));
+        else if (what == QLatin1String("remote"))
+            urls << QUrl(QStringLiteral("https://example.org/dropped.iso"));
+        else
+            urls << QUrl::fromLocalFile(file);
+        if (what == QLatin1String("two"))
+            urls << QUrl::fromLocalFile(other);
+        QMimeData mime;
+        mime.setUrls(urls);
+        edit(2)->setText(QStringLiteral("hash 1"));
+        edit(4)->setText(QStringLiteral("hash 2"));
+        const Workspace before = w->workspace();
+
+        QWidget *widget = child<QWidget>(w.get(), target.toLatin1().constData());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        QCoreApplication::processEvents();
+
+        if (!accepted) {
+            QVERIFY(w->workspace() == before);
+            QVERIFY(w->asked.isEmpty());
+            return;
+        }
+        const bool second = target.endsWith(QLatin1Char('2')) || target == QLatin1String("Edit3") || target == QLatin1String("Edit4");
+        QCOMPARE(edit(second ? 3 : 1)->text(), file);
+        QCOMPARE(edit(second ? 4 : 2)->text(), QString());
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения:"));
+        if (what == QLatin1String("checksum")) {
+            QCOMPARE(w->asked.size(), 1);
+            QCOMPARE(edit(1)->text(), file + QStringLiteral(".checksum"));
+            QCOMPARE(edit(2)->text(), QStringLiteral("0123"));
+            QCOMPARE(combo()->currentText(), QStringLiteral("MD5"));
+        }
     }
 };
 

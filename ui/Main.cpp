@@ -7,7 +7,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QMessageBox>
@@ -27,12 +33,48 @@ constexpr int kClientHeight = 407;
 
 const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
 
+// Breaks lines that are too long for a message box (a deep path has no spaces
+// to wrap at), preferably after a path separator. Every character stays.
+QString wrapLongLines(const QString &text)
+{
+    constexpr qsizetype kWidth = 100;
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        while (line.size() > kWidth) {
+            qsizetype cut = kWidth;
+            for (qsizetype i = kWidth; i > kWidth / 2; --i) {
+                const QChar c = line.at(i - 1);
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(' ')) {
+                    cut = i;
+                    break;
+                }
+            }
+            lines << line.left(cut);
+            line = line.mid(cut);
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The one local regular file a drop carries, if that is all it carries.
+std::optional<QString> droppedFile(const QMimeData *mime)
+{
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
 // Message boxes with the application's title, Russian buttons, and text that
 // is never taken for markup: paths and file content come from outside.
 QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                        QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), wrapLongLines(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},
@@ -132,6 +174,16 @@ TfrmMain::TfrmMain(QWidget *parent)
         ActionList1Update();
     });
 
+    // A file dropped anywhere on a slot's frame, its fields included, is
+    // opened in that slot.
+    for (QWidget *target : {static_cast<QWidget *>(ui->GroupBox1), static_cast<QWidget *>(ui->Edit1),
+                            static_cast<QWidget *>(ui->Edit2), static_cast<QWidget *>(ui->GroupBox2),
+                            static_cast<QWidget *>(ui->Edit3), static_cast<QWidget *>(ui->Edit4)}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+    setAccessibleNames();
+
     // Availability is evaluated whenever the application has nothing else to do.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmMain::ActionList1Update);
@@ -178,6 +230,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->GroupBox1 || watched == ui->Edit1 || watched == ui->Edit2)
+        return handleDrop(SlotId::One, event) || QMainWindow::eventFilter(watched, event);
+    if (watched == ui->GroupBox2 || watched == ui->Edit3 || watched == ui->Edit4)
+        return handleDrop(SlotId::Two, event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip) {
         if (watched == ui->SpeedButton3)
             aSaveHash1Hint();
@@ -185,6 +241,69 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             aSaveHash2Hint();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::handleDrop(SlotId slot, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    // Plain text dragged onto a path field is left to the field itself.
+    if (!drop->mimeData()->hasUrls())
+        return false;
+    const std::optional<QString> file = droppedFile(drop->mimeData());
+    if (!file || m_commandRunning) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) {
+        // Run it once the drop is over: the checksum question is modal, and
+        // the program the file came from waits for the drop to finish.
+        QTimer::singleShot(0, this, [this, slot, path = *file] {
+            runCommand([this, slot, &path] { openFile(m_ws, slot, path, *this); });
+        });
+    }
+    return true;
+}
+
+// Screen readers name each control after its caption or tooltip, with the
+// slot it belongs to: "Путь до файла — Файл 1".
+void TfrmMain::setAccessibleNames()
+{
+    const auto name = [](const QString &what, const QGroupBox *slot) {
+        QString text = what;
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return slot ? text + QStringLiteral(" — ") + slot->title() : text;
+    };
+    const QString saveTip = saveHint(Workspace(), SlotId::One);
+    const struct
+    {
+        QWidget *widget;
+        QString name;
+    } names[] = {
+        {ui->ComboBox1, name(ui->Label4->text(), nullptr)},
+        {ui->Edit1, name(ui->Label1->text(), ui->GroupBox1)},
+        {ui->Edit2, name(ui->Label5->text(), ui->GroupBox1)},
+        {ui->Edit3, name(ui->Label2->text(), ui->GroupBox2)},
+        {ui->Edit4, name(ui->Label6->text(), ui->GroupBox2)},
+        {ui->SpeedButton1, name(ui->SpeedButton1->toolTip(), ui->GroupBox1)},
+        {ui->SpeedButton2, name(ui->SpeedButton2->toolTip(), ui->GroupBox2)},
+        {ui->sbGetCheckSum1, name(ui->aGetHash1->toolTip(), ui->GroupBox1)},
+        {ui->sbGetCheckSum2, name(ui->aGetHash2->toolTip(), ui->GroupBox2)},
+        {ui->SpeedButton3, name(saveTip, ui->GroupBox1)},
+        {ui->SpeedButton4, name(saveTip, ui->GroupBox2)},
+        {ui->Label3, name(kResultPrefix, nullptr)},
+    };
+    for (const auto &[widget, text] : names)
+        widget->setAccessibleName(text);
+    ui->Label4->setBuddy(ui->ComboBox1);
+    ui->Label1->setBuddy(ui->Edit1);
+    ui->Label5->setBuddy(ui->Edit2);
+    ui->Label2->setBuddy(ui->Edit3);
+    ui->Label6->setBuddy(ui->Edit4);
 }
 
 void TfrmMain::N2Click()
@@ -367,10 +486,13 @@ QByteArray TfrmMain::fileDigest(const QString &path, Algorithm algorithm)
         // painting but taking no input, as if the command ran right here.
         QEventLoop wait;
         connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(kProgressDelayMs, &wait, [&] {
+        QTimer delay;
+        delay.setSingleShot(true);
+        connect(&delay, &QTimer::timeout, &wait, [&] {
             timedOut = true;
             wait.quit();
         });
+        delay.start(kProgressDelayMs);
         worker->start();
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }

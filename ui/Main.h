@@ -71,6 +71,9 @@ private:
     void showWorkspace();
     void showError(const QString &message);
     void bindToolButton(QToolButton *button, QAction *action);
+    void setAccessibleNames();
+    // A drag or drop onto a slot's frame or one of its fields; false for other events.
+    bool handleDrop(sumvera::SlotId slot, QEvent *event);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     sumvera::Workspace m_ws;
