@@ -446,8 +446,16 @@ private Q_SLOTS:
         QCOMPARE(edit(2)->text(), kAbcSha256);
     }
 
+    void progressDialogAndCancel_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << QStringLiteral("button");
+        QTest::newRow("Esc") << QStringLiteral("escape");
+        QTest::newRow("dialog closed") << QStringLiteral("close");
+    }
     void progressDialogAndCancel()
     {
+        QFETCH(QString, how);
         TestFolder dir;
         const QString huge = dir.path(QStringLiteral("huge.img"));
         {
@@ -468,8 +476,12 @@ private Q_SLOTS:
                 return;
             poll.stop();
             label = dialog->findChild<QLabel *>()->text();
-            const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-            QTest::mouseClick(buttons.value(0), Qt::LeftButton);
+            if (how == QLatin1String("button"))
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
             cancelled = true;
         });
         poll.start();

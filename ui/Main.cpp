@@ -488,6 +488,7 @@ QByteArray TfrmMain::fileDigest(const QString &path, Algorithm algorithm)
         connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
         QTimer delay;
         delay.setSingleShot(true);
+        delay.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
         connect(&delay, &QTimer::timeout, &wait, [&] {
             timedOut = true;
             wait.quit();
