@@ -115,10 +115,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    for (QWidget *caption : {static_cast<QWidget *>(ui->Label4), static_cast<QWidget *>(ui->Label1),
-                             static_cast<QWidget *>(ui->Label2), static_cast<QWidget *>(ui->Label5),
-                             static_cast<QWidget *>(ui->Label6), static_cast<QWidget *>(ui->cbCheckRegister),
-                             static_cast<QWidget *>(ui->Button1), static_cast<QWidget *>(ui->Button3)})
+    for (QWidget *caption : std::initializer_list<QWidget *>{ui->Label4, ui->Label1, ui->Label2, ui->Label5, ui->Label6,
+                                                             ui->cbCheckRegister, ui->Button1, ui->Button3})
         fitWidth(caption);
 
     // The disabled disk is its own drawing, not a greyed copy.
@@ -176,9 +174,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     // A file dropped anywhere on a slot's frame, its fields included, is
     // opened in that slot.
-    for (QWidget *target : {static_cast<QWidget *>(ui->GroupBox1), static_cast<QWidget *>(ui->Edit1),
-                            static_cast<QWidget *>(ui->Edit2), static_cast<QWidget *>(ui->GroupBox2),
-                            static_cast<QWidget *>(ui->Edit3), static_cast<QWidget *>(ui->Edit4)}) {
+    for (QWidget *target : std::initializer_list<QWidget *>{ui->GroupBox1, ui->Edit1, ui->Edit2, ui->GroupBox2,
+                                                            ui->Edit3, ui->Edit4}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
