@@ -24,6 +24,7 @@ HashProgressDialog::HashProgressDialog(const QString &path, const QString &algor
     setWindowModality(Qt::ApplicationModal);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setMinimumWidth(kPathWidth);
     setLabel(m_label);
     setCancelButtonText(QStringLiteral("Отмена"));
     setRange(0, kSteps);
@@ -52,6 +53,10 @@ void HashProgressDialog::refresh()
     if (ms > 0)
         line += QStringLiteral(", %1/с").arg(formatSize(done * 1000 / ms));
     m_label->setText(m_header + QStringLiteral("\n\n") + line);
+    // The dialog sizes itself once, before the label has its full text.
+    const QSize wanted = sizeHint().expandedTo(size());
+    if (wanted != size())
+        resize(wanted);
 }
 
 QString HashProgressDialog::formatSize(qint64 bytes)
