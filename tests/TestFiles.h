@@ -23,6 +23,17 @@ public:
         return file;
     }
 
+    // A file far larger than any test reads to the end: sparse, it reads as
+    // zeros and takes no disk space.
+    QString sparse(const QString &name, qint64 size) const
+    {
+        const QString file = path(name);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
+            qFatal("cannot create %s", qPrintable(file));
+        return file;
+    }
+
     static QByteArray read(const QString &file)
     {
         QFile f(file);

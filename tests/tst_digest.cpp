@@ -132,14 +132,8 @@ private Q_SLOTS:
 
     void cancelFromAnotherThread()
     {
-        // A sparse file far larger than the test would care to read.
         TestFolder dir;
-        const QString file = dir.path(QStringLiteral("huge"));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(qint64(64) << 30));
-        }
+        const QString file = dir.sparse(QStringLiteral("huge"), qint64(64) << 30);
         DigestProgress progress;
         std::thread stopper([&] {
             while (progress.done.load() < 8 * kDigestBlockSize)

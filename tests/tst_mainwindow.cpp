@@ -220,6 +220,8 @@ private Q_SLOTS:
         QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        const QPoint offCentre = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "not centred on the screen");
         QCOMPARE(w->windowTitle(), QStringLiteral("Sumvera v.0.1.0 :: ") + QStringLiteral(SUMVERA_WEBSITE));
         auto *menu = child<QMenu>(w.get(), "N1");
         QCOMPARE(menu->title(), QStringLiteral("Справка"));
@@ -457,12 +459,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         TestFolder dir;
-        const QString huge = dir.path(QStringLiteral("huge.img"));
-        {
-            QFile f(huge);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(qint64(256) << 30)); // sparse: reads as zeros, takes no disk
-        }
+        const QString huge = dir.sparse(QStringLiteral("huge.img"), qint64(256) << 30);
         edit(1)->setText(huge);
         edit(2)->setText(QStringLiteral("keep me"));
         combo()->setCurrentIndex(0);
@@ -501,12 +498,7 @@ private Q_SLOTS:
     void closingWhileHashingStopsIt()
     {
         TestFolder dir;
-        const QString huge = dir.path(QStringLiteral("huge.img"));
-        {
-            QFile f(huge);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(qint64(256) << 30));
-        }
+        const QString huge = dir.sparse(QStringLiteral("huge.img"), qint64(256) << 30);
         edit(1)->setText(huge);
         combo()->setCurrentIndex(1);
         QTimer::singleShot(100, w.get(), [this] { w->close(); });
