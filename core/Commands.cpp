@@ -15,11 +15,7 @@ QByteArray UserDialogs::fileDigest(const QString &path, Algorithm algorithm)
 void clearWorkspace(Workspace &ws)
 {
     for (Slot &slot : ws.fileSlots)
-        slot.bSaveFileLoaded = false;
-    for (Slot &slot : ws.fileSlots) {
-        slot.path.clear();
-        slot.hash.clear();
-    }
+        slot = Slot(); // no loaded flag, no texts
     ws.result.clear();
     ws.algorithm = Algorithm::Sha256;
 }

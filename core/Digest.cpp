@@ -34,18 +34,18 @@ class Hasher
 public:
     Hasher(Algorithm algorithm, const QString &path)
         : m_ctx(EVP_MD_CTX_new())
+        , m_algorithm(algorithm)
+        , m_path(path)
     {
         const EVP_MD *md = evpDigest(algorithm);
         if (!m_ctx || !md || EVP_DigestInit_ex(m_ctx.get(), md, nullptr) != 1)
-            fail(algorithm, path);
-        m_algorithm = algorithm;
-        m_path = path;
+            fail();
     }
 
     void update(const char *data, qint64 size)
     {
         if (EVP_DigestUpdate(m_ctx.get(), data, static_cast<size_t>(size)) != 1)
-            fail(m_algorithm, m_path);
+            fail();
     }
 
     QByteArray final()
@@ -53,14 +53,15 @@ public:
         std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
         unsigned int length = 0;
         if (EVP_DigestFinal_ex(m_ctx.get(), md.data(), &length) != 1)
-            fail(m_algorithm, m_path);
+            fail();
         return QByteArray(reinterpret_cast<const char *>(md.data()), static_cast<qsizetype>(length));
     }
 
 private:
-    [[noreturn]] static void fail(Algorithm algorithm, const QString &path)
+    // OpenSSL builds may leave an algorithm out (MD5 in FIPS mode).
+    [[noreturn]] void fail() const
     {
-        throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(algorithm)), path,
+        throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(m_algorithm)), m_path,
                        QStringLiteral("алгоритм недоступен в библиотеке OpenSSL"));
     }
 
@@ -69,7 +70,7 @@ private:
         void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
     };
     std::unique_ptr<EVP_MD_CTX, CtxDeleter> m_ctx;
-    Algorithm m_algorithm = Algorithm::Sha256;
+    Algorithm m_algorithm;
     QString m_path;
 };
 

@@ -63,7 +63,6 @@ struct Workspace
         return fileSlots == other.fileSlots && algorithm == other.algorithm
             && caseSensitive == other.caseSensitive && result == other.result;
     }
-    bool operator!=(const Workspace &other) const { return !(*this == other); }
 };
 
 // Availability rules of the commands that have one.

@@ -5,8 +5,6 @@
 
 using namespace sumvera;
 
-Q_DECLARE_METATYPE(sumvera::Workspace)
-
 class TestWorkspace : public QObject
 {
     Q_OBJECT
