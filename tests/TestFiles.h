@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 // A temporary folder with helpers to put files of known content in it.
 class TestFolder
 {
@@ -62,3 +70,28 @@ inline QByteArray patternBytes(qsizetype size)
     }
     return data;
 }
+
+#ifdef Q_OS_UNIX
+// Runs check() where permission bits count: as this user, or, for root (who
+// may read and write anything), in a child process that has given up root for
+// the user "nobody". Returns what check() returned, or -1 when no unprivileged
+// process could be had. The folder must be open to that user for search.
+inline int withoutRoot(const std::function<bool()> &check)
+{
+    if (::geteuid() != 0)
+        return check() ? 1 : 0;
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(77);
+        ::_exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 77)
+        return -1;
+    return WEXITSTATUS(status);
+}
+#endif

@@ -169,11 +169,22 @@ private Q_SLOTS:
             std::signal(SIGXFSZ, oldHandler);
             QVERIFY2(failed, "the write that could not complete did not raise an error naming the file");
         } else if (how == QLatin1String("read-only")) {
-            if (::geteuid() == 0)
-                QSKIP("running as root: a read-only folder does not stop root");
-            QFile::setPermissions(dir.path(QString()), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            QVERIFY_THROWS_EXCEPTION(FileError, writeChecksumFile(target, line));
-            QFile::setPermissions(dir.path(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            // Searchable and readable by anyone, writable by no one but root.
+            const QString folder = dir.path(QString());
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+            const int refused = withoutRoot([&] {
+                try {
+                    writeChecksumFile(target, line);
+                    return false;
+                } catch (const FileError &e) {
+                    return e.message().contains(target);
+                }
+            });
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (refused < 0)
+                QSKIP("running as root, and no process without root could be started");
+            QCOMPARE(refused, 1);
         }
 #endif
         QCOMPARE(TestFolder::read(dir.path(QStringLiteral("f.checksum"))), old);

@@ -218,12 +218,22 @@ private Q_SLOTS:
 
     void unreadableFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("running as root: permission bits do not stop reads");
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("secret"), QByteArray("x"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-        QVERIFY_THROWS_EXCEPTION(FileError, fileDigest(file, Algorithm::Sha256));
+        QVERIFY(QFile::setPermissions(dir.path(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        const int refused = withoutRoot([&] {
+            try {
+                fileDigest(file, Algorithm::Sha256);
+                return false;
+            } catch (const FileError &e) {
+                return e.message().startsWith(QStringLiteral("Не удалось открыть файл «%1»: ").arg(file));
+            }
+        });
+        if (refused < 0)
+            QSKIP("running as root, and no process without root could be started");
+        QCOMPARE(refused, 1);
     }
 #endif
 };
