@@ -9,19 +9,17 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QFileDialog>
-#include <QHelpEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include <QToolTip>
+#include <QUrl>
 
 using namespace sumvera;
 
@@ -407,20 +405,22 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     if (m_commandRunning)
         return;
     m_commandRunning = true;
+    QString error;
     try {
         command();
     } catch (const Cancelled &) {
         // The user stopped it; the workspace is as it was.
-    } catch (const FileError &error) {
-        showWorkspace();
-        showError(error.message());
-    } catch (const std::exception &error) {
-        showWorkspace();
-        showError(QString::fromLocal8Bit(error.what()));
+    } catch (const FileError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
     }
-    m_commandRunning = false;
+    // Whatever the command wrote stays, after an error too.
     showWorkspace();
     ActionList1Update();
+    if (!error.isEmpty())
+        showError(error);
+    m_commandRunning = false;
 }
 
 void TfrmMain::showError(const QString &message)
