@@ -1,10 +1,11 @@
 #include "ChecksumFile.h"
 
 #include "Errors.h"
+#include "FileSystem.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <memory>
 
 namespace sumvera {
 
@@ -16,6 +17,8 @@ void checkNameLength(const QString &action, const QString &fileName)
         throwFileError(action, fileName,
                        QStringLiteral("имя файла длиннее %1 символов").arg(kMaxFileNameLength));
 }
+
+constexpr qint64 kReadChunk = 64 * 1024;
 
 } // namespace
 
@@ -39,58 +42,52 @@ QString firstLine(const QByteArray &content)
     line.replace("\r", "");
     // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
     // not part of the format, and the name part holding it matches nothing.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: an unfinished sequence at the end is decoded too, not kept
+    // back for input that never comes.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(line);
 }
 
-ChecksumLine readChecksumFile(const QString &fileName)
+ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress)
 {
-    const QString action = QStringLiteral("прочитать файл");
-    checkNameLength(action, fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwFileError(action, fileName, file.errorString());
-    // Read only as far as the first line reaches.
-    QByteArray content;
-    char chunk[4096];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0)
-            throwFileError(action, fileName, file.errorString());
-        if (n == 0)
-            break;
-        const QByteArray piece(chunk, n);
+    checkNameLength(action::kOpen, fileName);
+    TaskProgress unwatched;
+    TaskProgress &watch = progress ? *progress : unwatched;
+    FileSource file(fileName);
+    watch.total.store(file.size());
+    // Read only as far as the first line reaches, keeping its own bytes:
+    // neither the line feed nor carriage returns count towards the limit.
+    QByteArray line;
+    const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
+    qint64 done = 0;
+    while (const qint64 n = file.read(chunk.get(), kReadChunk)) {
+        const QByteArray piece = QByteArray::fromRawData(chunk.get(), n);
         const qsizetype lf = piece.indexOf('\n');
-        content += lf < 0 ? piece : piece.left(lf + 1);
-        if (content.size() > kMaxChecksumLineBytes)
-            throwFileError(action, fileName,
+        QByteArray kept = lf < 0 ? piece : piece.left(lf);
+        kept.replace("\r", "");
+        line += kept;
+        if (line.size() > kMaxChecksumLineBytes)
+            throwFileError(action::kRead, fileName,
                            QStringLiteral("первая строка длиннее %1 байт, это не файл контрольной суммы")
                                .arg(kMaxChecksumLineBytes));
+        done += n;
+        watch.advance(done);
         if (lf >= 0)
             break;
     }
-    return splitChecksumLine(firstLine(content));
+    return splitChecksumLine(firstLine(line));
 }
 
-void writeChecksumFile(const QString &fileName, const QString &line)
+QByteArray checksumFileContent(const QString &line)
 {
-    const QString action = QStringLiteral("сохранить файл");
-    checkNameLength(action, fileName);
-    QSaveFile file(fileName);
-    // Unbuffered, so that a short write shows here: a write that fails while
-    // QSaveFile flushes its buffer inside commit() goes unnoticed in Qt 6.4,
-    // and the cut-off file would replace the good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwFileError(action, fileName, file.errorString());
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            throwFileError(action, fileName, file.errorString()); // the temporary file is discarded
-        written += n;
-    }
-    if (!file.commit())
-        throwFileError(action, fileName, file.errorString());
+    return line.toUtf8() + "\r\n";
+}
+
+void writeChecksumFile(const QString &fileName, const QString &line, TaskProgress *progress)
+{
+    checkNameLength(action::kSave, fileName);
+    replaceFile(fileName, checksumFileContent(line), progress ? &progress->cancel : nullptr);
 }
 
 } // namespace sumvera

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Task.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace sumvera {
@@ -25,14 +28,20 @@ struct ChecksumLine
 ChecksumLine splitChecksumLine(const QString &line);
 
 // Decodes the first line of a checksum file's content: the bytes before the
-// first LF (or all of them), carriage returns dropped, as UTF-8.
+// first LF (or all of them), carriage returns dropped, as UTF-8; every byte
+// that is not UTF-8 becomes U+FFFD, an unfinished sequence at the end too.
 QString firstLine(const QByteArray &content);
 
-// Reads and splits the first line. Throws FileError.
-ChecksumLine readChecksumFile(const QString &fileName);
+// Reads and splits the first line of a regular file; pipes and devices are
+// refused. Throws FileError, or Cancelled when progress->cancel is set.
+ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress = nullptr);
+
+// The bytes a checksum file holds for a line: UTF-8 and CR LF.
+QByteArray checksumFileContent(const QString &line);
 
 // Replaces the file with the one line and CR LF. Either the whole new content
-// reaches the disk or the old file stays as it was. Throws FileError.
-void writeChecksumFile(const QString &fileName, const QString &line);
+// reaches the disk or the old file stays as it was. Throws FileError, or
+// Cancelled when progress->cancel is set before the old file is replaced.
+void writeChecksumFile(const QString &fileName, const QString &line, TaskProgress *progress = nullptr);
 
 } // namespace sumvera

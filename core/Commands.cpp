@@ -2,15 +2,9 @@
 
 #include "ChecksumFile.h"
 #include "Digest.h"
-
-#include <QFileInfo>
+#include "FileSystem.h"
 
 namespace sumvera {
-
-QByteArray UserDialogs::fileDigest(const QString &path, Algorithm algorithm)
-{
-    return sumvera::fileDigest(path, algorithm);
-}
 
 void clearWorkspace(Workspace &ws)
 {
@@ -20,7 +14,7 @@ void clearWorkspace(Workspace &ws)
     ws.algorithm = Algorithm::Sha256;
 }
 
-void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui)
+void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
 {
     if (!canCompute(ws, slot))
         return;
@@ -30,7 +24,12 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui)
         return;
     }
     Slot &s = ws.slot(slot);
-    s.hash = digestText(ui.fileDigest(s.path, *ws.algorithm));
+    const Algorithm algorithm = *ws.algorithm;
+    const TaskInfo info{QStringLiteral("Вычисляется %1 файла").arg(algorithmName(algorithm)), s.path};
+    s.hash = digestText(runTask(tasks, info, [path = s.path, algorithm](TaskProgress &progress) {
+        checkExactName(action::kOpen, path);
+        return fileDigest(path, algorithm, &progress);
+    }));
 }
 
 void compareHashes(Workspace &ws)
@@ -46,27 +45,40 @@ void compareHashes(Workspace &ws)
     ws.result = a == b ? kIdentical : kDifferent;
 }
 
-void saveHash(const Workspace &ws, SlotId slot)
+void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
 {
     if (!canSave(ws, slot))
         return;
     const Slot &s = ws.slot(slot);
-    writeChecksumFile(checksumFileName(s.path), algorithmName(*ws.algorithm) + QLatin1Char(':') + trimmed(s.hash));
+    const QString fileName = checksumFileName(s.path);
+    const QString line = algorithmName(*ws.algorithm) + QLatin1Char(':') + trimmed(s.hash);
+    tasks.run({QStringLiteral("Сохраняется файл контрольной суммы"), fileName},
+              [fileName, line](TaskProgress &progress) {
+                  checkExactName(action::kSave, fileName);
+                  writeChecksumFile(fileName, line, &progress);
+              });
 }
 
-void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui)
+void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
 {
     if (const std::optional<QString> chosen = ui.chooseFile())
-        openFile(ws, slot, *chosen, ui);
+        openFile(ws, slot, *chosen, ui, tasks);
 }
 
-void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui)
+void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, TaskRunner &tasks)
 {
     const QString checksumName = checksumFileName(path);
-    if (QFileInfo(checksumName).isFile() && ui.question(kLoadChecksumQuestion)) {
+    const TaskInfo reading{QStringLiteral("Читается файл контрольной суммы"), checksumName};
+    const bool found = runTask(tasks, reading, [path, checksumName](TaskProgress &) {
+        checkExactName(action::kOpen, path);
+        return isRegularFile(checksumName);
+    });
+    if (found && ui.question(kLoadChecksumQuestion)) {
         // Read before touching the workspace, so that a file that cannot be
         // read leaves everything as it was.
-        const ChecksumLine line = readChecksumFile(checksumName);
+        const ChecksumLine line = runTask(tasks, reading, [checksumName](TaskProgress &progress) {
+            return readChecksumFile(checksumName, &progress);
+        });
         Slot &other = ws.slot(opposite(slot));
         other.path = checksumName;
         ws.algorithm = algorithmFromName(line.name);
@@ -85,7 +97,7 @@ QString saveHint(const Workspace &ws, SlotId slot)
     const QString &path = ws.slot(slot).path;
     if (path.isEmpty())
         return QStringLiteral("Сохранение результата в файл");
-    return QStringLiteral("Сохранение результата в файл: ") + path + QStringLiteral(".checksum");
+    return QStringLiteral("Сохранение результата в файл: ") + checksumFileName(path);
 }
 
 } // namespace sumvera

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Task.h"
 #include "Workspace.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -23,9 +23,6 @@ public:
     // A question with Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;
     virtual void focusAlgorithmSelector() = 0;
-    // Hashes the file. The window overrides this to hash off its thread with
-    // a progress dialog; either may throw FileError or Cancelled.
-    virtual QByteArray fileDigest(const QString &path, Algorithm algorithm);
 };
 
 inline const QString kNoAlgorithmWarning = QStringLiteral("Не указан алгоритм");
@@ -35,16 +32,17 @@ inline const QString kIdentical = QStringLiteral("Результат сравн�
 inline const QString kDifferent = QStringLiteral("Результат сравнения: Разные");
 
 // Each command checks its availability rule first and does nothing when it
-// fails. Errors (FileError, Cancelled) are not caught here.
+// fails. Everything that touches a file runs through the TaskRunner. Errors
+// (FileError, Cancelled) are not caught here.
 
 void clearWorkspace(Workspace &ws);
-void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui);
+void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks);
 void compareHashes(Workspace &ws);
-void saveHash(const Workspace &ws, SlotId slot);
-void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui);
+void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks);
+void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks);
 // What choosing a file does once the file is known: also the command behind
 // dropping a file onto a slot.
-void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui);
+void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, TaskRunner &tasks);
 
 // Tooltip of the save buttons, from the slot's current path text.
 QString saveHint(const Workspace &ws, SlotId slot);

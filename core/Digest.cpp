@@ -1,7 +1,7 @@
 #include "Digest.h"
 
 #include "Errors.h"
-#include "FileSource.h"
+#include "FileSystem.h"
 
 #include <openssl/evp.h>
 
@@ -37,15 +37,16 @@ public:
         , m_algorithm(algorithm)
         , m_path(path)
     {
+        // OpenSSL builds may leave an algorithm out (MD5 in FIPS mode).
         const EVP_MD *md = evpDigest(algorithm);
         if (!m_ctx || !md || EVP_DigestInit_ex(m_ctx.get(), md, nullptr) != 1)
-            fail();
+            fail(QStringLiteral("алгоритм недоступен в библиотеке OpenSSL"));
     }
 
     void update(const char *data, qint64 size)
     {
         if (EVP_DigestUpdate(m_ctx.get(), data, static_cast<size_t>(size)) != 1)
-            fail();
+            fail(QStringLiteral("ошибка в библиотеке OpenSSL"));
     }
 
     QByteArray final()
@@ -53,16 +54,14 @@ public:
         std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
         unsigned int length = 0;
         if (EVP_DigestFinal_ex(m_ctx.get(), md.data(), &length) != 1)
-            fail();
+            fail(QStringLiteral("ошибка в библиотеке OpenSSL"));
         return QByteArray(reinterpret_cast<const char *>(md.data()), static_cast<qsizetype>(length));
     }
 
 private:
-    // OpenSSL builds may leave an algorithm out (MD5 in FIPS mode).
-    [[noreturn]] void fail() const
+    [[noreturn]] void fail(const QString &reason) const
     {
-        throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(m_algorithm)), m_path,
-                       QStringLiteral("алгоритм недоступен в библиотеке OpenSSL"));
+        throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(m_algorithm)), m_path, reason);
     }
 
     struct CtxDeleter
@@ -77,10 +76,10 @@ private:
 // Reads the file on a second thread into a small ring of buffers while the
 // caller hashes the blocks already read, so that the disk (or page cache) and
 // the hash work at the same time.
-class ReadAhead
+class BlockReader
 {
 public:
-    explicit ReadAhead(FileSource &source)
+    explicit BlockReader(FileSource &source)
         : m_source(source)
     {
         for (auto &buffer : m_buffers)
@@ -88,7 +87,7 @@ public:
         m_thread = std::thread([this] { produce(); });
     }
 
-    ~ReadAhead()
+    ~BlockReader()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -98,8 +97,8 @@ public:
         m_thread.join();
     }
 
-    ReadAhead(const ReadAhead &) = delete;
-    ReadAhead &operator=(const ReadAhead &) = delete;
+    BlockReader(const BlockReader &) = delete;
+    BlockReader &operator=(const BlockReader &) = delete;
 
     // Waits for the next block; returns its size, 0 at the end of the file.
     // Rethrows the reader's error once the blocks read before it are used up.
@@ -175,52 +174,37 @@ private:
     std::thread m_thread;
 };
 
-void reportBlock(DigestProgress *progress, qint64 done)
-{
-    if (!progress)
-        return;
-    progress->done.store(done, std::memory_order_relaxed);
-    if (progress->onBlock)
-        progress->onBlock(done);
-    if (progress->cancel.load(std::memory_order_relaxed))
-        throw Cancelled();
-}
-
 } // namespace
 
-QByteArray fileDigest(const QString &path, Algorithm algorithm, DigestProgress *progress)
+QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *progress, ReadAhead readAhead)
 {
-    if (progress && progress->cancel.load())
-        throw Cancelled();
+    TaskProgress unwatched;
+    TaskProgress &watch = progress ? *progress : unwatched;
+    watch.throwIfCancelled();
     Hasher hasher(algorithm, path);
     FileSource source(path);
-    if (progress)
-        progress->total.store(source.size());
+    watch.total.store(source.size());
 
     qint64 done = 0;
-    if (source.size() <= kDigestBlockSize) {
-        // One or two reads: a reader thread would cost more than it saves.
+    const auto hash = [&](const char *data, qint64 size) {
+        hasher.update(data, size);
+        done += size;
+        watch.advance(done);
+    };
+    // One or two reads: a reader thread would cost more than it saves.
+    if (readAhead == ReadAhead::Off || source.size() <= kDigestBlockSize) {
         std::unique_ptr<char[]> buffer(new char[kDigestBlockSize]);
-        while (const qint64 n = source.read(buffer.get(), kDigestBlockSize)) {
-            hasher.update(buffer.get(), n);
-            done += n;
-            reportBlock(progress, done);
-        }
+        while (const qint64 n = source.read(buffer.get(), kDigestBlockSize))
+            hash(buffer.get(), n);
     } else {
-        ReadAhead reader(source);
+        BlockReader reader(source);
         const char *data = nullptr;
-        while (const qint64 n = reader.next(&data)) {
-            hasher.update(data, n);
-            done += n;
-            reportBlock(progress, done);
-        }
+        while (const qint64 n = reader.next(&data))
+            hash(data, n);
     }
-
-    // A file cut short while it was read would give the digest of a prefix
-    // that no one asked for.
-    if (done < source.size())
-        throwFileError(QStringLiteral("прочитать файл"), path,
-                       QStringLiteral("файл стал короче, пока его читали"));
+    // A file rewritten while it was read would give the digest of content
+    // that never existed as a whole.
+    source.checkUnchanged();
     return hasher.final();
 }
 

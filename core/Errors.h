@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -7,7 +8,7 @@
 namespace sumvera {
 
 // A file operation that failed. The message is meant for the user: it is in
-// Russian and names the file together with the system's reason.
+// Russian and names the file together with the reason.
 class FileError : public std::exception
 {
 public:
@@ -29,7 +30,29 @@ public:
     const char *what() const noexcept override { return "cancelled"; }
 };
 
+// What the program was doing, as the start of an error message says it:
 // "Не удалось <action> «<file>»: <reason>".
+namespace action {
+inline const QString kOpen = QStringLiteral("открыть файл");
+inline const QString kRead = QStringLiteral("прочитать файл");
+inline const QString kSave = QStringLiteral("сохранить файл");
+} // namespace action
+
+// Reasons of the program's own, in the same words wherever they occur.
+namespace reason {
+inline const QString kIsFolder = QStringLiteral("это папка, а не файл");
+inline const QString kNotRegular = QStringLiteral("это не обычный файл (канал, сокет или устройство)");
+inline const QString kChangedWhileRead = QStringLiteral("файл изменился, пока его читали");
+inline const QString kInexactName =
+    QStringLiteral("имя файла записано не в UTF-8 и не может быть передано точно; переименуйте файл");
+} // namespace reason
+
+// The reason for a system error code, in Russian for the errors users meet
+// (missing file, no permission, no space, ...); the system's own text for the
+// rest.
+QString systemReason(int errorCode);
+
 [[noreturn]] void throwFileError(const QString &action, const QString &fileName, const QString &reason);
+[[noreturn]] void throwSystemError(const QString &action, const QString &fileName, int errorCode);
 
 } // namespace sumvera

@@ -20,8 +20,7 @@ std::optional<Algorithm> algorithmFromName(const QString &name)
     // Folding a-z only keeps this from matching names that merely look alike
     // under Unicode case rules (e.g. a dotless i).
     const QString key = upperAscii(name);
-    for (int i = 0; i < kAlgorithmCount; ++i) {
-        const auto algorithm = static_cast<Algorithm>(i);
+    for (const Algorithm algorithm : kAlgorithms) {
         if (!key.isEmpty() && key == algorithmName(algorithm))
             return algorithm;
     }

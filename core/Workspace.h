@@ -7,9 +7,10 @@
 
 namespace sumvera {
 
-enum class Algorithm { Sha256 = 0, Sha1 = 1, Md5 = 2 };
+enum class Algorithm { Sha256, Sha1, Md5 };
 
-inline constexpr int kAlgorithmCount = 3;
+// The algorithm table, in the order the selector lists it.
+inline constexpr std::array<Algorithm, 3> kAlgorithms = {Algorithm::Sha256, Algorithm::Sha1, Algorithm::Md5};
 
 // The entry text as listed in the selector and stored in checksum files.
 QString algorithmName(Algorithm algorithm);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,16 +10,24 @@
 #include <functional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-// A temporary folder with helpers to put files of known content in it.
+// A temporary folder with helpers to put files of known content in it. A
+// helper that cannot do its job fails the running test (and returns an empty
+// path), never the whole test program.
 class TestFolder
 {
 public:
-    TestFolder() { QVERIFY2(m_dir.isValid(), "cannot create a temporary folder"); }
+    TestFolder()
+    {
+        if (!m_dir.isValid())
+            QTest::qFail("cannot create a temporary folder", __FILE__, __LINE__);
+    }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -27,7 +36,7 @@ public:
         const QString file = path(name);
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(file));
+            return failed("cannot write", file);
         return file;
     }
 
@@ -38,7 +47,7 @@ public:
         const QString file = path(name);
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
-            qFatal("cannot create %s", qPrintable(file));
+            return failed("cannot create", file);
         return file;
     }
 
@@ -51,9 +60,19 @@ public:
     }
 
     // Names in the folder, for checking that nothing was left behind.
-    QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                            QDir::Name);
+    }
 
 private:
+    static QString failed(const char *what, const QString &file)
+    {
+        QTest::qFail(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(what), file)), __FILE__, __LINE__);
+        return QString();
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -93,5 +112,13 @@ inline int withoutRoot(const std::function<bool()> &check)
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 77)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Sets a file's modification time well into the past, so that any write now
+// moves it, however coarse the file system's clock.
+inline bool ageFile(const QString &file)
+{
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
 }
 #endif

@@ -12,6 +12,24 @@
 
 using namespace sumvera;
 
+namespace {
+
+const QByteArray kOld("SHA1:0123456789012345678901234567890123456789\r\n");
+const QString kNewLine = QStringLiteral("SHA256:") + QString(64, QLatin1Char('c'));
+const QByteArray kNewBytes = kNewLine.toLatin1() + "\r\n";
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const FileError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
 class TestChecksumFile : public QObject
 {
     Q_OBJECT
@@ -28,6 +46,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hash");
+        const QString megabyte(kMaxChecksumLineBytes - 4, QLatin1Char('a'));
         QTest::newRow("CRLF") << QByteArray("SHA256:ab12\r\n") << QStringLiteral("SHA256") << QStringLiteral("ab12");
         QTest::newRow("LF") << QByteArray("MD5:ab12\n") << QStringLiteral("MD5") << QStringLiteral("ab12");
         QTest::newRow("no line break") << QByteArray("SHA1:ab12") << QStringLiteral("SHA1") << QStringLiteral("ab12");
@@ -42,8 +61,13 @@ private Q_SLOTS:
         QTest::newRow("BOM stays in the name") << QByteArray("\xef\xbb\xbfSHA1:ab\r\n") << QStringLiteral("\ufeffSHA1") << QStringLiteral("ab");
         QTest::newRow("UTF-8") << QByteArray("MD5:хеш\r\n") << QStringLiteral("MD5") << QStringLiteral("хеш");
         QTest::newRow("invalid UTF-8") << QByteArray("MD5:a\xff\xfe" "b") << QStringLiteral("MD5") << QStringLiteral("a\ufffd\ufffdb");
+        QTest::newRow("unfinished sequence at the end") << QByteArray("MD5:ab\xe2\x82") << QStringLiteral("MD5") << QStringLiteral("ab\ufffd\ufffd");
+        QTest::newRow("Latin-1 at the end") << QByteArray("MD5:caf\xe9\r\n") << QStringLiteral("MD5") << QStringLiteral("caf\ufffd");
         QTest::newRow("NUL bytes") << QByteArray("MD5:a\0b", 7) << QStringLiteral("MD5") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-        QTest::newRow("line across read chunks") << QByteArray(5000, 'x') + ":y\nz" << QString(5000, QLatin1Char('x')) << QStringLiteral("y");
+        QTest::newRow("line across read chunks") << QByteArray(100000, 'x') + ":y\nz" << QString(100000, QLatin1Char('x')) << QStringLiteral("y");
+        // The limit counts the line's own bytes, not its line break.
+        QTest::newRow("1 MiB line, LF") << "MD5:" + megabyte.toLatin1() + "\n" << QStringLiteral("MD5") << megabyte;
+        QTest::newRow("1 MiB line, CR LF") << "MD5:" + megabyte.toLatin1() + "\r\n" << QStringLiteral("MD5") << megabyte;
     }
     void reading()
     {
@@ -54,22 +78,41 @@ private Q_SLOTS:
         QTEST(line.hash, "hash");
     }
 
+    void readingErrors_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message"); // %1: the file
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки");
+        QTest::newRow("line over 1 MiB") << QStringLiteral("huge")
+                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1048576 байт, это не файл контрольной суммы");
+#ifdef Q_OS_UNIX
+        // Opened without waiting for a writer, and refused.
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Не удалось открыть файл «%1»: ") + reason::kNotRegular;
+#endif
+    }
     void readingErrors()
     {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
         TestFolder dir;
-        const QString missing = dir.path(QStringLiteral("gone.checksum"));
-        try {
-            readChecksumFile(missing);
-            QFAIL("no error for a missing file");
-        } catch (const FileError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Не удалось прочитать файл «%1»: ").arg(missing)), qPrintable(e.message()));
-        }
-        // A huge first line is not read whole into memory.
-        const QString huge = dir.write(QStringLiteral("huge.checksum"), QByteArray(kMaxChecksumLineBytes + 10, 'a'));
-        QVERIFY_THROWS_EXCEPTION(FileError, readChecksumFile(huge));
-        // Exactly at the limit it is still a line.
-        const QString atLimit = dir.write(QStringLiteral("limit.checksum"), QByteArray(kMaxChecksumLineBytes - 1, 'a') + '\n');
-        QCOMPARE(readChecksumFile(atLimit).hash.size(), kMaxChecksumLineBytes - 1);
+        const QString file = dir.path(QStringLiteral("f.checksum"));
+        if (what == QLatin1String("huge"))
+            dir.write(QStringLiteral("f.checksum"), "MD5:" + QByteArray(kMaxChecksumLineBytes - 3, 'a') + "\r\n");
+#ifdef Q_OS_UNIX
+        if (what == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+        QCOMPARE(errorOf([&] { readChecksumFile(file); }), message.arg(file));
+    }
+
+    void readingStopsWhenCancelled()
+    {
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("f.checksum"), QByteArray(300000, 'a'));
+        TaskProgress progress;
+        progress.onBlock = [&](qint64) { progress.cancel = true; };
+        QVERIFY_THROWS_EXCEPTION(Cancelled, readChecksumFile(file, &progress));
+        QVERIFY(progress.done.load() < 300000);
     }
 
     void writing_data()
@@ -96,8 +139,6 @@ private Q_SLOTS:
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
         const ChecksumLine back = readChecksumFile(file);
         QCOMPARE(back.name + QLatin1Char(':') + back.hash, line);
-        if (line.startsWith(QLatin1String("SHA256")))
-            QCOMPARE(bytes.size(), 73);
     }
 
     void nameLengthLimit()
@@ -111,85 +152,155 @@ private Q_SLOTS:
             writeChecksumFile(ok, QStringLiteral("MD5:x"));
             QCOMPARE(readChecksumFile(ok).hash, QStringLiteral("x"));
         }
-        try {
-            writeChecksumFile(tooLong, QStringLiteral("MD5:x"));
-            QFAIL("a name over 259 code units was accepted");
-        } catch (const FileError &e) {
-            QVERIFY(e.message().contains(QStringLiteral("259")));
-        }
+        QCOMPARE(errorOf([&] { writeChecksumFile(tooLong, QStringLiteral("MD5:x")); }),
+                 QStringLiteral("Не удалось сохранить файл «%1»: имя файла длиннее 259 символов").arg(tooLong));
         QVERIFY(!QFile::exists(tooLong));
         QVERIFY_THROWS_EXCEPTION(FileError, readChecksumFile(tooLong));
     }
 
-    // A save that fails never costs the user the checksum file they had.
+    // A save that fails never costs the user the checksum file they had, and
+    // leaves nothing behind.
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("target is a folder") << QStringLiteral("folder");
-        QTest::newRow("folder is missing") << QStringLiteral("no-folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("target is a folder") << QStringLiteral("folder") << reason::kIsFolder;
+        QTest::newRow("folder is missing") << QStringLiteral("no-folder") << QStringLiteral("нет такого файла или папки");
 #ifdef Q_OS_UNIX
-        QTest::newRow("write fails part-way") << QStringLiteral("fsize");
-        QTest::newRow("read-only folder") << QStringLiteral("read-only");
+        QTest::newRow("write fails part-way") << QStringLiteral("fsize") << QStringLiteral("файл слишком большой");
+        QTest::newRow("read-only folder and file") << QStringLiteral("read-only") << QStringLiteral("нет прав доступа");
+        QTest::newRow("read-only folder, checksum is a link") << QStringLiteral("read-only link") << QStringLiteral("нет прав доступа");
 #endif
     }
     void failedSaveKeepsTheOldFile()
     {
         QFETCH(QString, how);
+        QFETCH(QString, reason);
         TestFolder dir;
-        const QByteArray old("SHA1:0123456789012345678901234567890123456789\r\n");
-        QString target = dir.write(QStringLiteral("f.checksum"), old);
-        const QString line = QStringLiteral("SHA256:") + QString(64, QLatin1Char('c'));
-        QStringList before = dir.entries();
-
+        // The file the save is aimed at, with the content it must keep.
+        const QString target = dir.path(QStringLiteral("f.checksum"));
+        QString kept = target;
         if (how == QLatin1String("folder")) {
-            target = dir.path(QStringLiteral("g.checksum"));
             QVERIFY(QDir().mkdir(target));
-            before = dir.entries();
-            QVERIFY_THROWS_EXCEPTION(FileError, writeChecksumFile(target, line));
-            QVERIFY(QFileInfo(target).isDir());
+            kept = dir.write(QStringLiteral("f.checksum/inside"), kOld);
         } else if (how == QLatin1String("no-folder")) {
-            QVERIFY_THROWS_EXCEPTION(FileError, writeChecksumFile(dir.path(QStringLiteral("nope/f.checksum")), line));
+            QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
+            kept = dir.write(QStringLiteral("sub/f.checksum"), kOld);
+        } else if (how == QLatin1String("read-only link")) {
+            kept = dir.write(QStringLiteral("elsewhere"), kOld);
+            QVERIFY(QFile::link(QStringLiteral("elsewhere"), target));
+        } else {
+            dir.write(QStringLiteral("f.checksum"), kOld);
+        }
+        const QString aimedAt = how == QLatin1String("no-folder") ? dir.path(QStringLiteral("gone/f.checksum")) : target;
+        const QStringList before = dir.entries();
+        const QString expected = QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(aimedAt, reason);
+
+        if (how == QLatin1String("folder") || how == QLatin1String("no-folder")) {
+            QCOMPARE(errorOf([&] { writeChecksumFile(aimedAt, kNewLine); }), expected);
         }
 #ifdef Q_OS_UNIX
         else if (how == QLatin1String("fsize")) {
             // Files may grow to 16 bytes: the new content cannot be written.
             struct rlimit saved {};
             QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit small = saved;
             small.rlim_cur = 16;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            bool failed = false;
-            try {
-                writeChecksumFile(target, line);
-            } catch (const FileError &e) {
-                failed = e.message().contains(target);
-            }
+            const QString error = errorOf([&] { writeChecksumFile(target, kNewLine); });
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
-            QVERIFY2(failed, "the write that could not complete did not raise an error naming the file");
-        } else if (how == QLatin1String("read-only")) {
-            // Searchable and readable by anyone, writable by no one but root.
+            QCOMPARE(error, expected);
+        } else {
+            // No new file can be made in the folder, so the file would be
+            // rewritten in place; a file the user cannot write is refused,
+            // and a symbolic link is never written through.
             const QString folder = dir.path(QString());
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
-            const int refused = withoutRoot([&] {
-                try {
-                    writeChecksumFile(target, line);
-                    return false;
-                } catch (const FileError &e) {
-                    return e.message().contains(target);
-                }
-            });
+            const int refused =
+                withoutRoot([&] { return errorOf([&] { writeChecksumFile(target, kNewLine); }) == expected; });
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             if (refused < 0)
                 QSKIP("running as root, and no process without root could be started");
             QCOMPARE(refused, 1);
         }
 #endif
-        QCOMPARE(TestFolder::read(dir.path(QStringLiteral("f.checksum"))), old);
+        QCOMPARE(TestFolder::read(kept), kOld);
         QCOMPARE(dir.entries(), before); // no temporary file left behind
     }
+
+#ifdef Q_OS_UNIX
+    // The save replaces the name in the data file's folder, whatever stood
+    // there: a link is replaced, never followed.
+    void saveReplacesWhatStandsAtTheName_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("link to a file elsewhere") << QStringLiteral("link");
+        QTest::newRow("dangling link") << QStringLiteral("dangling");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+    }
+    void saveReplacesWhatStandsAtTheName()
+    {
+        QFETCH(QString, what);
+        TestFolder outside;
+        const QString victim = outside.write(QStringLiteral("authorized_keys"), kOld);
+        const QString missing = outside.path(QStringLiteral("created"));
+        TestFolder dir;
+        const QString target = dir.path(QStringLiteral("f.checksum"));
+        if (what == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, target));
+        else if (what == QLatin1String("dangling"))
+            QVERIFY(QFile::link(missing, target));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+
+        writeChecksumFile(target, kNewLine);
+        QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        QCOMPARE(TestFolder::read(victim), kOld);
+        QCOMPARE(outside.entries(), QStringList{QStringLiteral("authorized_keys")});
+    }
+
+    void saveKeepsThePermissions()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        writeChecksumFile(target, kNewLine);
+        QCOMPARE(QFile::permissions(target) & QFileDevice::Permissions(0x7077), permissions);
+    }
+
+    // A folder the user cannot write to, holding a checksum file the user
+    // can: the file is rewritten in place.
+    void readOnlyFolderWritableFile()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), QByteArray(200, 'o'));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther));
+        const QString folder = dir.path(QString());
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        const int saved = withoutRoot([&] {
+            try {
+                writeChecksumFile(target, kNewLine);
+                return true;
+            } catch (const FileError &) {
+                return false;
+            }
+        });
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (saved < 0)
+            QSKIP("running as root, and no process without root could be started");
+        QCOMPARE(saved, 1);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestChecksumFile)

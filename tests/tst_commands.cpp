@@ -1,14 +1,37 @@
 #include "ChecksumFile.h"
 #include "Commands.h"
 #include "Errors.h"
+#include "FileSystem.h"
 #include "FakeDialogs.h"
 #include "TestFiles.h"
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace sumvera;
 
 namespace {
+
+// Runs jobs inline and notes what the window would show for each.
+class RecordingRunner : public TaskRunner
+{
+public:
+    QList<TaskInfo> seen;
+    bool cancelAll = false; // as if the user pressed «Отмена» at once
+
+    void run(const TaskInfo &info, Job job) override
+    {
+        seen << info;
+        if (cancelAll)
+            throw Cancelled();
+        TaskProgress progress;
+        job(progress);
+    }
+};
 
 const QString kAbcSha256 = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 const QString kAbcMd5 = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
@@ -38,15 +61,19 @@ private Q_SLOTS:
         ws.result = kIdentical; // a verdict stays until the next comparison
         Workspace expected = ws;
         FakeDialogs ui;
-        computeHash(ws, SlotId::One, ui);
+        RecordingRunner tasks;
+        computeHash(ws, SlotId::One, ui, tasks);
         expected.slot(SlotId::One).hash = kAbcSha256;
         QVERIFY(ws == expected);
         QVERIFY(ui.asked.isEmpty());
+        QCOMPARE(tasks.seen.size(), 1);
+        QCOMPARE(tasks.seen[0].what, QStringLiteral("Вычисляется SHA256 файла"));
+        QCOMPARE(tasks.seen[0].path, file);
 
         // Another algorithm afterwards changes nothing until computed again.
         ws.algorithm = Algorithm::Md5;
         QCOMPARE(ws.slot(SlotId::One).hash, kAbcSha256);
-        computeHash(ws, SlotId::One, ui);
+        computeHash(ws, SlotId::One, ui, tasks);
         QCOMPARE(ws.slot(SlotId::One).hash, kAbcMd5);
     }
 
@@ -64,7 +91,9 @@ private Q_SLOTS:
         FakeDialogs ui;
         ui.warningClosedWithOk = closedWithOk;
         QVERIFY(canCompute(ws, SlotId::One));
-        computeHash(ws, SlotId::One, ui);
+        RecordingRunner tasks;
+        computeHash(ws, SlotId::One, ui, tasks);
+        QVERIFY(tasks.seen.isEmpty());
         QCOMPARE(ui.asked, QStringList{QStringLiteral("Не указан алгоритм")});
         QCOMPARE(ui.focusMoves, closedWithOk ? 1 : 0);
         QVERIFY(ws == before);
@@ -77,7 +106,8 @@ private Q_SLOTS:
         ws.slot(SlotId::One).hash = QStringLiteral("previous");
         const Workspace before = ws;
         FakeDialogs ui;
-        QVERIFY_THROWS_EXCEPTION(FileError, computeHash(ws, SlotId::One, ui));
+        InlineTaskRunner tasks;
+        QVERIFY_THROWS_EXCEPTION(FileError, computeHash(ws, SlotId::One, ui, tasks));
         QVERIFY(ws == before);
     }
 
@@ -89,12 +119,14 @@ private Q_SLOTS:
         Workspace loaded = withFile(file);
         loaded.slot(SlotId::One).bSaveFileLoaded = true;
         Workspace blank = withFile(QStringLiteral("  "), std::nullopt);
+        RecordingRunner tasks;
         for (Workspace *ws : {&loaded, &blank}) {
             const Workspace before = *ws;
-            computeHash(*ws, SlotId::One, ui);
+            computeHash(*ws, SlotId::One, ui, tasks);
             QVERIFY(*ws == before);
         }
         QVERIFY(ui.asked.isEmpty()); // not even the warning
+        QVERIFY(tasks.seen.isEmpty());
     }
 
     void saveWritesTrimmedHashBesideTheUntrimmedPath()
@@ -105,16 +137,20 @@ private Q_SLOTS:
         ws.slot(SlotId::Two) = {path, QStringLiteral("\t") + kAbcMd5 + QStringLiteral("  "), false};
         ws.algorithm = Algorithm::Md5;
         const Workspace before = ws;
-        saveHash(ws, SlotId::Two);
+        RecordingRunner tasks;
+        saveHash(ws, SlotId::Two, tasks);
         QCOMPARE(TestFolder::read(dir.path(QStringLiteral("data.bin .checksum"))),
                  QByteArray("MD5:") + kAbcMd5.toLatin1() + "\r\n");
         QVERIFY(ws == before);
+        QCOMPARE(tasks.seen.size(), 1);
+        QCOMPARE(tasks.seen[0].path, dir.path(QStringLiteral("data.bin .checksum")));
 
         // Unavailable: nothing is written.
         ws.slot(SlotId::Two).bSaveFileLoaded = true;
         ws.slot(SlotId::Two).path = dir.path(QStringLiteral("other"));
-        saveHash(ws, SlotId::Two);
+        saveHash(ws, SlotId::Two, tasks);
         QVERIFY(!QFile::exists(dir.path(QStringLiteral("other.checksum"))));
+        QCOMPARE(tasks.seen.size(), 1);
     }
 
     void saveErrorReachesTheCaller()
@@ -122,7 +158,8 @@ private Q_SLOTS:
         TestFolder dir;
         Workspace ws = withFile(dir.path(QStringLiteral("no/such/folder/f")));
         ws.slot(SlotId::One).hash = QStringLiteral("ab");
-        QVERIFY_THROWS_EXCEPTION(FileError, saveHash(ws, SlotId::One));
+        InlineTaskRunner tasks;
+        QVERIFY_THROWS_EXCEPTION(FileError, saveHash(ws, SlotId::One, tasks));
     }
 
     void chooseFileCancelled()
@@ -131,9 +168,11 @@ private Q_SLOTS:
         ws.slot(SlotId::One).hash = QStringLiteral("h");
         const Workspace before = ws;
         FakeDialogs ui;
-        sumvera::chooseFile(ws, SlotId::One, ui);
+        RecordingRunner tasks;
+        sumvera::chooseFile(ws, SlotId::One, ui, tasks);
         QCOMPARE(ui.fileDialogs, 1);
         QVERIFY(ws == before);
+        QVERIFY(tasks.seen.isEmpty());
     }
 
     // slot, checksum file content (empty: none), answer -> the workspace after.
@@ -146,20 +185,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<int>("algorithm"); // after; -1 none
         QTest::addColumn<QString>("otherHash");
+        QTest::addColumn<bool>("otherFlagBefore"); // the opposite slot's loaded flag
 
-        QTest::newRow("no checksum file") << 1 << QByteArray() << true << false << false << 2 << QStringLiteral("other hash");
-        QTest::newRow("declined") << 1 << QByteArray("SHA1:abc\r\n") << false << true << false << 2 << QStringLiteral("other hash");
-        QTest::newRow("accepted") << 1 << QByteArray("SHA1:abc\r\n") << true << true << true << 1 << QStringLiteral("abc");
-        QTest::newRow("accepted into slot 1") << 2 << QByteArray("sha256:ABC ") << true << true << true << 0 << QStringLiteral("ABC ");
-        QTest::newRow("unknown algorithm") << 1 << QByteArray("CRC32:1234") << true << true << true << -1 << QStringLiteral("1234");
-        QTest::newRow("no colon") << 1 << QByteArray("1234abcd\n") << true << true << true << -1 << QStringLiteral("1234abcd");
-        QTest::newRow("empty checksum file") << 1 << QByteArray("") << true << true << true << -1 << QString();
+        QTest::newRow("no checksum file") << 1 << QByteArray() << true << false << false << 2 << QStringLiteral("other hash") << false;
+        QTest::newRow("declined") << 1 << QByteArray("SHA1:abc\r\n") << false << true << false << 2 << QStringLiteral("other hash") << false;
+        QTest::newRow("declined keeps a flag") << 1 << QByteArray("SHA1:abc\r\n") << false << true << false << 2 << QStringLiteral("other hash") << true;
+        QTest::newRow("accepted") << 1 << QByteArray("SHA1:abc\r\n") << true << true << true << 1 << QStringLiteral("abc") << false;
+        QTest::newRow("accepted into slot 1") << 2 << QByteArray("sha256:ABC ") << true << true << true << 0 << QStringLiteral("ABC ") << false;
+        QTest::newRow("unknown algorithm") << 1 << QByteArray("CRC32:1234") << true << true << true << -1 << QStringLiteral("1234") << false;
+        QTest::newRow("no colon") << 1 << QByteArray("1234abcd\n") << true << true << true << -1 << QStringLiteral("1234abcd") << false;
+        QTest::newRow("empty checksum file") << 1 << QByteArray("") << true << true << true << -1 << QString() << false;
     }
     void chooseFile()
     {
         QFETCH(int, slot);
         QFETCH(QByteArray, checksum);
         QFETCH(bool, yes);
+        QFETCH(bool, otherFlagBefore);
         const SlotId n = slot == 1 ? SlotId::One : SlotId::Two;
         TestFolder dir;
         const QString data = dir.write(QStringLiteral("data.iso"), QByteArray("abc"));
@@ -168,13 +210,14 @@ private Q_SLOTS:
 
         Workspace ws;
         ws.slot(n) = {QStringLiteral("old path"), QStringLiteral("old hash"), true};
-        ws.slot(opposite(n)) = {QStringLiteral("other path"), QStringLiteral("other hash"), true};
+        ws.slot(opposite(n)) = {QStringLiteral("other path"), QStringLiteral("other hash"), otherFlagBefore};
         ws.algorithm = Algorithm::Md5;
         ws.caseSensitive = true;
         FakeDialogs ui;
         ui.file = data;
         ui.answerYes = yes;
-        sumvera::chooseFile(ws, n, ui);
+        InlineTaskRunner tasks;
+        sumvera::chooseFile(ws, n, ui, tasks);
 
         QTEST(!ui.asked.isEmpty(), "offered");
         if (!ui.asked.isEmpty())
@@ -189,7 +232,7 @@ private Q_SLOTS:
         const Slot &other = ws.slot(opposite(n));
         QCOMPARE(other.path, loaded ? data + QStringLiteral(".checksum") : QStringLiteral("other path"));
         QTEST(other.hash, "otherHash");
-        QVERIFY(other.bSaveFileLoaded); // set by the load, or kept from before
+        QCOMPARE(other.bSaveFileLoaded, loaded || otherFlagBefore); // set by the load, or kept from before
         QTEST(ws.algorithm ? static_cast<int>(*ws.algorithm) : -1, "algorithm");
         if (loaded) {
             QVERIFY(!canCompute(ws, opposite(n)));
@@ -206,7 +249,8 @@ private Q_SLOTS:
         Workspace ws;
         FakeDialogs ui;
         ui.file = data;
-        sumvera::chooseFile(ws, SlotId::One, ui);
+        InlineTaskRunner tasks;
+        sumvera::chooseFile(ws, SlotId::One, ui, tasks);
         QVERIFY(ui.asked.isEmpty());
         QCOMPARE(ws.slot(SlotId::One).path, data);
     }
@@ -218,6 +262,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("vanished") << QStringLiteral("vanish");
         QTest::newRow("not a checksum line") << QStringLiteral("huge");
+#ifdef Q_OS_UNIX
+        // A pipe would block a reader that waits for a writer: it is refused at once.
+        QTest::newRow("replaced by a FIFO") << QStringLiteral("fifo");
+#endif
     }
     void unreadableChecksumFileChangesNothing()
     {
@@ -234,19 +282,111 @@ private Q_SLOTS:
         FakeDialogs ui;
         ui.file = data;
         ui.beforeAnswer = [&] {
-            if (how == QLatin1String("vanish"))
+            if (how == QLatin1String("vanish")) {
                 QFile::remove(checksum);
-            else
+            } else if (how == QLatin1String("huge")) {
                 dir.write(QStringLiteral("d.bin.checksum"), QByteArray(kMaxChecksumLineBytes + 1, 'z'));
+            } else {
+#ifdef Q_OS_UNIX
+                QFile::remove(checksum);
+                ::mkfifo(QFile::encodeName(checksum).constData(), 0600);
+#endif
+            }
         };
+        InlineTaskRunner tasks;
         try {
-            sumvera::chooseFile(ws, SlotId::One, ui);
+            sumvera::chooseFile(ws, SlotId::One, ui, tasks);
             QFAIL("no error");
         } catch (const FileError &e) {
             QVERIFY2(e.message().contains(checksum), qPrintable(e.message()));
         }
         QVERIFY(ws == before);
     }
+
+    // Every command that touches a file does it through the runner: when the
+    // user stops waiting, nothing in the workspace changes.
+    void cancelledTaskChangesNothing()
+    {
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("d.bin"), QByteArray("abc"));
+        dir.write(QStringLiteral("d.bin.checksum"), QByteArray("MD5:x\r\n"));
+        Workspace ws;
+        ws.slot(SlotId::One) = {data, QStringLiteral("h1"), false};
+        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), false};
+        ws.algorithm = Algorithm::Sha1;
+        const Workspace before = ws;
+        FakeDialogs ui;
+        ui.file = data;
+        RecordingRunner tasks;
+        tasks.cancelAll = true;
+        QVERIFY_THROWS_EXCEPTION(Cancelled, computeHash(ws, SlotId::One, ui, tasks));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, sumvera::chooseFile(ws, SlotId::Two, ui, tasks));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, saveHash(ws, SlotId::One, tasks));
+        QVERIFY(ws == before);
+        QCOMPARE(tasks.seen.size(), 3);
+        QCOMPARE(TestFolder::read(data + QStringLiteral(".checksum")), QByteArray("MD5:x\r\n"));
+    }
+
+#ifdef Q_OS_UNIX
+    // A name that is not UTF-8 reads as U+FFFD, and the text then names
+    // another file: the commands refuse rather than act on that one.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<bool>("lookalike"); // a file whose name really is U+FFFD exists too
+        QTest::newRow("only the file that is not UTF-8") << false;
+        QTest::newRow("and one named with U+FFFD") << true;
+    }
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(bool, lookalike);
+        TestFolder dir;
+        const QByteArray folder = QFile::encodeName(dir.path(QString()));
+        {
+            // QFile cannot name it; the bytes can.
+            const int fd = ::open((folder + "/a\xff.bin").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "other", 5), ssize_t(5));
+            ::close(fd);
+        }
+        const QString shown = dir.path(QStringLiteral("a\ufffd.bin"));
+        if (lookalike)
+            dir.write(QStringLiteral("a\ufffd.bin"), QByteArray("abc"));
+        Workspace ws;
+        ws.slot(SlotId::One) = {shown, QString(), false};
+        ws.algorithm = Algorithm::Sha256;
+        const Workspace before = ws;
+        FakeDialogs ui;
+        ui.file = shown;
+        InlineTaskRunner tasks;
+        const QString refused = QStringLiteral("Не удалось открыть файл «%1»: ").arg(shown) + reason::kInexactName;
+        for (const auto &command : std::initializer_list<std::function<void()>>{
+                 [&] { computeHash(ws, SlotId::One, ui, tasks); },
+                 [&] { sumvera::chooseFile(ws, SlotId::Two, ui, tasks); }}) {
+            try {
+                command();
+                QFAIL("a name that is not exact was used");
+            } catch (const FileError &e) {
+                QCOMPARE(e.message(), refused);
+            }
+        }
+        QVERIFY(ws == before);
+
+        // Dropped, the bytes themselves are refused.
+        QVERIFY_THROWS_EXCEPTION(FileError, pathFromNameBytes(folder + "/a\xff.bin"));
+        QCOMPARE(pathFromNameBytes(QFile::encodeName(shown)), shown);
+    }
+
+    void nameWithTheReplacementCharacterItself()
+    {
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("a\ufffd.bin"), QByteArray("abc"));
+        Workspace ws = withFile(file);
+        FakeDialogs ui;
+        InlineTaskRunner tasks;
+        computeHash(ws, SlotId::One, ui, tasks);
+        QCOMPARE(ws.slot(SlotId::One).hash, kAbcSha256);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestCommands)

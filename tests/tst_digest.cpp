@@ -3,13 +3,15 @@
 #include "TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QtTest>
 
+#include <chrono>
 #include <thread>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #endif
 
 using namespace sumvera;
@@ -29,7 +31,32 @@ QCryptographicHash::Algorithm qtAlgorithm(Algorithm a)
     return QCryptographicHash::Sha256;
 }
 
-const Algorithm kAll[] = {Algorithm::Sha256, Algorithm::Sha1, Algorithm::Md5};
+// A thread that is joined however the test function ends.
+class JoinedThread
+{
+public:
+    template<typename F>
+    explicit JoinedThread(F f)
+        : m_thread(std::move(f))
+    {
+    }
+    ~JoinedThread() { m_thread.join(); }
+    JoinedThread(const JoinedThread &) = delete;
+    JoinedThread &operator=(const JoinedThread &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const FileError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
 
 } // namespace
 
@@ -41,48 +68,50 @@ private Q_SLOTS:
     void knownAnswers_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<Algorithm>("algorithm");
         QTest::addColumn<QString>("digest");
         const QByteArray abc("abc");
         const QByteArray million(1000000, 'a');
-        QTest::newRow("sha256 empty") << QByteArray() << 0 << QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-        QTest::newRow("sha1 empty") << QByteArray() << 1 << QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
-        QTest::newRow("md5 empty") << QByteArray() << 2 << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
-        QTest::newRow("sha256 abc") << abc << 0 << QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-        QTest::newRow("sha1 abc") << abc << 1 << QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d");
-        QTest::newRow("md5 abc") << abc << 2 << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
-        QTest::newRow("sha256 million a") << million << 0 << QStringLiteral("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-        QTest::newRow("sha1 million a") << million << 1 << QStringLiteral("34aa973cd4c4daa4f61eeb2bdbad27316534016f");
-        QTest::newRow("md5 million a") << million << 2 << QStringLiteral("7707d6ae4e027c70eea2a935c2296f21");
+        QTest::newRow("sha256 empty") << QByteArray() << Algorithm::Sha256 << QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("sha1 empty") << QByteArray() << Algorithm::Sha1 << QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+        QTest::newRow("md5 empty") << QByteArray() << Algorithm::Md5 << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+        QTest::newRow("sha256 abc") << abc << Algorithm::Sha256 << QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow("sha1 abc") << abc << Algorithm::Sha1 << QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d");
+        QTest::newRow("md5 abc") << abc << Algorithm::Md5 << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+        QTest::newRow("sha256 million a") << million << Algorithm::Sha256 << QStringLiteral("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+        QTest::newRow("sha1 million a") << million << Algorithm::Sha1 << QStringLiteral("34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+        QTest::newRow("md5 million a") << million << Algorithm::Md5 << QStringLiteral("7707d6ae4e027c70eea2a935c2296f21");
     }
     void knownAnswers()
     {
         QFETCH(QByteArray, content);
-        QFETCH(int, algorithm);
+        QFETCH(Algorithm, algorithm);
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("data"), content);
-        QTEST(digestText(fileDigest(file, static_cast<Algorithm>(algorithm))), "digest");
+        QTEST(digestText(fileDigest(file, algorithm)), "digest");
     }
 
-    // Sizes around the read block, where the reader thread hands over; the
-    // reference is Qt's independent implementation.
+    // Sizes around the read block, where the reader thread hands over, read
+    // both ways; the reference is Qt's independent implementation.
     void blockBoundaries_data()
     {
         QTest::addColumn<qint64>("size");
+        QTest::addColumn<ReadAhead>("readAhead");
         const qint64 b = kDigestBlockSize;
-        for (qint64 size : {qint64(1), b - 1, b, b + 1, 2 * b, 3 * b + 1, 5 * b + 12345, 11 * b - 7})
-            QTest::addRow("%lld", static_cast<long long>(size)) << size;
+        for (qint64 size : {qint64(1), b - 1, b, b + 1, 2 * b, 3 * b + 1, 5 * b + 12345, 11 * b - 7}) {
+            QTest::addRow("%lld read ahead", static_cast<long long>(size)) << size << ReadAhead::On;
+            QTest::addRow("%lld one thread", static_cast<long long>(size)) << size << ReadAhead::Off;
+        }
     }
     void blockBoundaries()
     {
         QFETCH(qint64, size);
+        QFETCH(ReadAhead, readAhead);
         TestFolder dir;
         const QByteArray content = patternBytes(size);
         const QString file = dir.write(QStringLiteral("data"), content);
-        for (Algorithm a : kAll) {
-            const QByteArray expected = QCryptographicHash::hash(content, qtAlgorithm(a));
-            QCOMPARE(fileDigest(file, a), expected);
-        }
+        for (Algorithm a : kAlgorithms)
+            QCOMPARE(fileDigest(file, a, nullptr, readAhead), QCryptographicHash::hash(content, qtAlgorithm(a)));
     }
 
     void digestTextIsLowercaseHex()
@@ -96,7 +125,7 @@ private Q_SLOTS:
         TestFolder dir;
         const qint64 size = 7 * kDigestBlockSize + 99;
         const QString file = dir.write(QStringLiteral("data"), patternBytes(size));
-        DigestProgress progress;
+        TaskProgress progress;
         QList<qint64> seen;
         progress.onBlock = [&](qint64 done) { seen.append(done); };
         fileDigest(file, Algorithm::Sha256, &progress);
@@ -119,12 +148,12 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("data"), patternBytes(size));
-        DigestProgress progress;
+        TaskProgress progress;
         progress.onBlock = [&](qint64) { progress.cancel = true; };
         QVERIFY_THROWS_EXCEPTION(Cancelled, fileDigest(file, Algorithm::Sha1, &progress));
         QVERIFY(progress.done.load() <= kDigestBlockSize);
 
-        DigestProgress already;
+        TaskProgress already;
         already.cancel = true;
         QVERIFY_THROWS_EXCEPTION(Cancelled, fileDigest(file, Algorithm::Sha1, &already));
         QCOMPARE(already.done.load(), 0);
@@ -134,25 +163,37 @@ private Q_SLOTS:
     {
         TestFolder dir;
         const QString file = dir.sparse(QStringLiteral("huge"), qint64(64) << 30);
-        DigestProgress progress;
-        std::thread stopper([&] {
-            while (progress.done.load() < 8 * kDigestBlockSize)
+        TaskProgress progress;
+        std::atomic<bool> hashing{true};
+        JoinedThread stopper([&] {
+            // Waits for some progress, but never longer than the test may take.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (hashing && progress.done.load() < 8 * kDigestBlockSize && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
             progress.cancel = true;
         });
-        QVERIFY_THROWS_EXCEPTION(Cancelled, fileDigest(file, Algorithm::Md5, &progress));
-        stopper.join();
+        const auto hash = [&] {
+            fileDigest(file, Algorithm::Md5, &progress);
+            hashing = false;
+        };
+        QVERIFY_THROWS_EXCEPTION(Cancelled, hash());
+        hashing = false;
+        QVERIFY(progress.done.load() >= 8 * kDigestBlockSize);
         QVERIFY(progress.done.load() < progress.total.load());
     }
 
+    // Every error names the file and says why, in the program's own words.
     void errorsNameTheFile_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("reason"); // part of the message
-        QTest::newRow("missing") << QStringLiteral("missing.bin") << QString();
-        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("это папка");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("missing.bin") << QStringLiteral("нет такого файла или папки");
+        QTest::newRow("missing folder") << QStringLiteral("nowhere/file") << QStringLiteral("нет такого файла или папки");
+        QTest::newRow("path through a file") << QStringLiteral("plain/file") << QStringLiteral("часть пути не является папкой");
+        QTest::newRow("folder") << QStringLiteral("folder") << reason::kIsFolder;
 #ifdef Q_OS_UNIX
-        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("не обычный файл");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << reason::kNotRegular;
+        QTest::newRow("socket") << QStringLiteral("socket") << reason::kNotRegular;
 #endif
     }
     void errorsNameTheFile()
@@ -160,19 +201,24 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, reason);
         TestFolder dir;
-        QDir().mkdir(dir.path(QStringLiteral("folder")));
+        dir.write(QStringLiteral("plain"), QByteArray("x"));
+        QVERIFY(QDir().mkdir(dir.path(QStringLiteral("folder"))));
 #ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600), 0);
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(sock >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(dir.path(QStringLiteral("socket")));
+        QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        const int bound = ::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        ::close(sock);
+        QCOMPARE(bound, 0);
 #endif
         const QString path = dir.path(name);
-        try {
-            fileDigest(path, Algorithm::Sha256);
-            QFAIL("no error");
-        } catch (const FileError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Не удалось открыть файл «%1»: ").arg(path)), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
-            QVERIFY(e.message().size() > QStringLiteral("Не удалось открыть файл «%1»: ").arg(path).size());
-        }
+        QCOMPARE(errorOf([&] { fileDigest(path, Algorithm::Sha256); }),
+                 QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, reason));
     }
 
     void pathIsTakenAsItIs()
@@ -184,36 +230,80 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FileError, fileDigest(dir.path(QStringLiteral("spaced")), Algorithm::Md5));
     }
 
-    void fileCutShortWhileReadIsAnError()
+#ifdef Q_OS_UNIX
+    // A file changed while it is read gives no digest: the digest would be of
+    // content that never existed as a whole.
+    void fileChangedWhileReadIsAnError_data()
     {
-        TestFolder dir;
-        const QString file = dir.write(QStringLiteral("data"), patternBytes(32 * kDigestBlockSize));
-        DigestProgress progress;
-        bool cut = false;
-        progress.onBlock = [&](qint64) {
-            if (!cut)
-                cut = QFile::resize(file, 2 * kDigestBlockSize + 1);
-        };
-        try {
-            fileDigest(file, Algorithm::Sha256, &progress);
-            QFAIL("a digest of the truncated file was returned");
-        } catch (const FileError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("стал короче")), qPrintable(e.message()));
-            QVERIFY(e.message().contains(file));
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<ReadAhead>("readAhead");
+        for (const char *change : {"cut short", "rewritten, same size", "grown"}) {
+            QTest::addRow("%s, read ahead", change) << QString::fromLatin1(change) << ReadAhead::On;
+            QTest::addRow("%s, one thread", change) << QString::fromLatin1(change) << ReadAhead::Off;
         }
-        QVERIFY(cut);
+    }
+    void fileChangedWhileReadIsAnError()
+    {
+        QFETCH(QString, change);
+        QFETCH(ReadAhead, readAhead);
+        TestFolder dir;
+        const qint64 size = 32 * kDigestBlockSize;
+        const QString file = dir.write(QStringLiteral("data"), patternBytes(size));
+        QVERIFY(ageFile(file));
+        TaskProgress progress;
+        bool changed = false;
+        progress.onBlock = [&](qint64) {
+            if (changed)
+                return;
+            QFile f(file);
+            if (change == QLatin1String("cut short")) {
+                changed = f.resize(2 * kDigestBlockSize + 1);
+            } else if (change == QLatin1String("grown")) {
+                changed = f.open(QIODevice::Append) && f.write("more") == 4;
+            } else {
+                // The same bytes again where the hash has not been yet: only
+                // the times tell that the file was written to.
+                changed = f.open(QIODevice::ReadWrite) && f.seek(size - 10)
+                       && f.write(patternBytes(size).right(10)) == 10;
+            }
+        };
+        QCOMPARE(errorOf([&] { fileDigest(file, Algorithm::Sha256, &progress, readAhead); }),
+                 QStringLiteral("Не удалось прочитать файл «%1»: файл изменился, пока его читали").arg(file));
+        QVERIFY(changed);
     }
 
-#ifdef Q_OS_UNIX
     void fileRemovedWhileReadStillHashesWhatWasOpened()
     {
         TestFolder dir;
         const QByteArray content = patternBytes(6 * kDigestBlockSize);
         const QString file = dir.write(QStringLiteral("data"), content);
-        DigestProgress progress;
+        TaskProgress progress;
         progress.onBlock = [&](qint64) { QFile::remove(file); };
         QCOMPARE(fileDigest(file, Algorithm::Sha1, &progress), QCryptographicHash::hash(content, QCryptographicHash::Sha1));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // sysfs attributes claim a page (4096 bytes) and hold a few: the digest
+    // is of what a read returns, up to the end.
+    void fileShorterThanItsSizeSays()
+    {
+        QString attribute;
+        for (QDirIterator it(QStringLiteral("/sys/kernel"), QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+             it.hasNext() && attribute.isEmpty();) {
+            const QString candidate = it.next();
+            QFile f(candidate);
+            if (QFileInfo(candidate).size() == 4096 && f.open(QIODevice::ReadOnly)) {
+                const QByteArray first = f.readAll();
+                if (!first.isEmpty() && first.size() < 4096)
+                    attribute = candidate;
+            }
+        }
+        if (attribute.isEmpty())
+            QSKIP("no readable sysfs attribute under /sys/kernel on this machine");
+        QFile f(attribute);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray content = f.readAll();
+        QCOMPARE(fileDigest(attribute, Algorithm::Sha256), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
 
     void unreadableFile()
@@ -224,12 +314,8 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(dir.path(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                               | QFileDevice::ExeOwner | QFileDevice::ExeOther));
         const int refused = withoutRoot([&] {
-            try {
-                fileDigest(file, Algorithm::Sha256);
-                return false;
-            } catch (const FileError &e) {
-                return e.message().startsWith(QStringLiteral("Не удалось открыть файл «%1»: ").arg(file));
-            }
+            return errorOf([&] { fileDigest(file, Algorithm::Sha256); })
+                == QStringLiteral("Не удалось открыть файл «%1»: нет прав доступа").arg(file);
         });
         if (refused < 0)
             QSKIP("running as root, and no process without root could be started");

@@ -1,29 +1,28 @@
 #include "Application.h"
+#include "BackgroundTasks.h"
 #include "ChecksumFile.h"
-#include "Main.h"
+#include "MessageBoxes.h"
 #include "SumveraConfig.h"
 #include "TestFiles.h"
+#include "WindowTest.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
-#include <QtTest>
 
-#include <functional>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace sumvera;
 
@@ -31,87 +30,18 @@ namespace {
 
 const QString kAbcSha256 = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
-// The real window with the file dialog and, unless asked for the real ones,
-// the warning and the question answered from a script.
-class ScriptedMain : public TfrmMain
-{
-public:
-    std::optional<QString> file;
-    bool answerYes = true;
-    bool realBoxes = false;
-    QStringList asked;
+#ifdef SUMVERA_TEST_FALLBACK_FONT
+constexpr WindowFont kFont = WindowFont::System;
+#else
+constexpr WindowFont kFont = WindowFont::Tahoma;
+#endif
 
-    std::optional<QString> chooseFile() override { return file; }
-    bool warning(const QString &text) override
-    {
-        asked << text;
-        return realBoxes ? TfrmMain::warning(text) : true;
-    }
-    bool question(const QString &text) override
-    {
-        asked << text;
-        return realBoxes ? TfrmMain::question(text) : answerYes;
-    }
-};
-
-struct SeenBox
-{
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title;
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    QStringList buttons;
-    bool seen = false;
-    int width = 0;
-};
-
-// Waits for the next modal message box, notes what it shows and presses a
-// button on it, as a person would.
-class BoxCloser : public QObject
-{
-public:
-    BoxCloser(QMessageBox::StandardButton press, SeenBox &seen)
-        : m_press(press)
-        , m_seen(seen)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        m_timer.stop();
-        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, box->width()};
-        for (QAbstractButton *b : box->buttons())
-            m_seen.buttons << b->text();
-        QTest::mouseClick(box->button(m_press), Qt::LeftButton);
-    }
-
-    QTimer m_timer;
-    QMessageBox::StandardButton m_press;
-    SeenBox &m_seen;
-};
-
-template<typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *w = window->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-void click(QWidget *window, const char *name)
-{
-    QWidget *w = child<QWidget>(window, name);
-    QVERIFY2(w->isEnabled(), name);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
+// Every named object the tests reach; init() checks that they exist, so
+// that the helpers below can rely on them.
+const char *const kNames[] = {"Label4", "ComboBox1", "Button1", "GroupBox1", "Label1", "Edit1", "SpeedButton1",
+                              "sbGetCheckSum1", "Label5", "Edit2", "SpeedButton3", "GroupBox2", "Label2", "Edit3",
+                              "SpeedButton2", "sbGetCheckSum2", "Label6", "Edit4", "SpeedButton4", "Panel1",
+                              "cbCheckRegister", "Button3", "Label3", "MainMenu1", "N1"};
 
 QString renderedText(const QString &maybeRich)
 {
@@ -120,6 +50,43 @@ QString renderedText(const QString &maybeRich)
     QTextDocument doc;
     doc.setHtml(maybeRich);
     return doc.toPlainText();
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8a, 0x8a, 0x8a));
+    p.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    return p;
+}
+
+QPalette highContrast(bool dark)
+{
+    QPalette p;
+    const QColor back = dark ? Qt::black : Qt::white;
+    const QColor ink = dark ? Qt::white : Qt::black;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        p.setColor(role, back);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, ink);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, dark ? QColor(0xa0, 0xa0, 0xa0) : QColor(0x60, 0x60, 0x60));
+    return p;
 }
 
 } // namespace
@@ -131,13 +98,24 @@ class TestMainWindow : public QObject
 private:
     std::unique_ptr<ScriptedMain> w;
 
-    QLineEdit *edit(int n) { return child<QLineEdit>(w.get(), QStringLiteral("Edit%1").arg(n).toLatin1().constData()); }
-    QLabel *result() { return child<QLabel>(w.get(), "Label3"); }
-    QComboBox *combo() { return child<QComboBox>(w.get(), "ComboBox1"); }
-    bool enabled(const char *name) { return child<QWidget>(w.get(), name)->isEnabled(); }
+    template<typename T = QWidget>
+    T *child(const QString &name)
+    {
+        return w->findChild<T *>(name);
+    }
+    QLineEdit *edit(int n) { return child<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
+    QLabel *result() { return child<QLabel>(QStringLiteral("Label3")); }
+    QComboBox *combo() { return child<QComboBox>(QStringLiteral("ComboBox1")); }
+    bool enabled(const char *name) { return child(QString::fromLatin1(name))->isEnabled(); }
+    void click(const char *name)
+    {
+        QWidget *widget = child(QString::fromLatin1(name));
+        QVERIFY2(widget->isEnabled(), name);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { setUpApplication(kFont); }
 
     void init()
     {
@@ -145,8 +123,14 @@ private Q_SLOTS:
         w->show();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (const char *name : kNames)
+            QVERIFY2(w->findChild<QObject *>(QString::fromLatin1(name)), name);
     }
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        w.reset();
+        QApplication::setPalette(QPalette());
+    }
 
     void layoutAndTexts_data()
     {
@@ -188,15 +172,18 @@ private Q_SLOTS:
         row("Button3", 22, 32, 75, 25, QStringLiteral("Сравнить"));
         row("Label3", 322, 21, 116, 13, QStringLiteral("Результат сравнения: "));
     }
+    // The real widgets' geometry against the design: exact (within a pixel)
+    // with Tahoma; with another font, captions may only grow, and nothing is
+    // cut off.
     void layoutAndTexts()
     {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        QWidget *widget = child<QWidget>(w.get(), name.toLatin1().constData());
+        QWidget *widget = child(name);
+        QVERIFY(widget);
+        QTEST(widget->parentWidget()->objectName(), "parent");
         QCOMPARE(widget->pos(), geometry.topLeft());
-        // Captions may grow when the font needs it, never shrink or get cut.
-        QVERIFY(widget->width() >= geometry.width());
         QString shown;
         if (auto *label = qobject_cast<QLabel *>(widget))
             shown = label->text();
@@ -204,14 +191,29 @@ private Q_SLOTS:
             shown = button->text();
         else if (auto *group = qobject_cast<QGroupBox *>(widget))
             shown = group->title();
-        if (!text.isEmpty()) {
+        if (!text.isEmpty())
             QCOMPARE(shown, text);
-            QVERIFY2(widget->width() >= widget->sizeHint().width(), "the caption is cut off");
+        if (kFont == WindowFont::Tahoma) {
+            QVERIFY2(QApplication::font().family() == QLatin1String("Tahoma"),
+                     "Tahoma was not found (Debian: apt-get install fonts-wine)");
+            // A label is as wide as the design says, or as its text needs
+            // where this Tahoma draws a caption wider than the design's.
+            const int width = qobject_cast<QLabel *>(widget) ? std::max(geometry.width(), widget->sizeHint().width())
+                                                             : geometry.width();
+            QVERIFY2(std::abs(widget->width() - width) <= 1 && std::abs(widget->height() - geometry.height()) <= 1,
+                     qPrintable(QStringLiteral("%1 by %2").arg(widget->width()).arg(widget->height())));
+        } else {
+            QVERIFY(widget->width() >= geometry.width());
+            if (name != QLatin1String("Label3"))
+                QCOMPARE(widget->height(), geometry.height());
         }
-        // The result line sizes itself to its text; everything else keeps its height.
-        if (name != QLatin1String("Label3"))
-            QCOMPARE(widget->height(), geometry.height());
-        QTEST(widget->parentWidget()->objectName(), "parent");
+        // Nothing is cut off, whatever the font.
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget))
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), "the caption is cut off");
+        else if (qobject_cast<QPushButton *>(widget))
+            QVERIFY2(widget->width() > widget->fontMetrics().horizontalAdvance(text) + 8, "the caption is cut off");
+        if (!text.isEmpty())
+            QVERIFY2(widget->height() >= widget->fontMetrics().height(), "the caption is cut off");
     }
 
     void windowFrame()
@@ -223,23 +225,32 @@ private Q_SLOTS:
         const QPoint offCentre = w->frameGeometry().center() - w->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 2, "not centred on the screen");
         QCOMPARE(w->windowTitle(), QStringLiteral("Sumvera v.0.1.0 :: ") + QStringLiteral(SUMVERA_WEBSITE));
-        auto *menu = child<QMenu>(w.get(), "N1");
+        auto *menu = child<QMenu>(QStringLiteral("N1"));
         QCOMPARE(menu->title(), QStringLiteral("Справка"));
-        QCOMPARE(child<QMenuBar>(w.get(), "MainMenu1")->actions().value(0), menu->menuAction());
+        QCOMPARE(child<QMenuBar>(QStringLiteral("MainMenu1"))->actions().value(0), menu->menuAction());
         QCOMPARE(menu->actions().value(0)->objectName(), QStringLiteral("N2"));
         QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("О программе..."));
-        const QStringList tips = {child<QWidget>(w.get(), "SpeedButton1")->toolTip(), child<QWidget>(w.get(), "SpeedButton2")->toolTip(),
-                                  child<QWidget>(w.get(), "sbGetCheckSum1")->toolTip(), child<QWidget>(w.get(), "sbGetCheckSum2")->toolTip()};
+        QStringList tips;
+        for (const char *name : {"SpeedButton1", "SpeedButton2", "sbGetCheckSum1", "sbGetCheckSum2"})
+            tips << child(QString::fromLatin1(name))->toolTip();
         QCOMPARE(tips, (QStringList{QStringLiteral("Выбрать файл"), QStringLiteral("Выбрать файл"),
                                     QStringLiteral("Получить Hash файла"), QStringLiteral("Получить Hash файла")}));
-        for (const char *name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "sbGetCheckSum1", "sbGetCheckSum2"})
-            QCOMPARE(child<QWidget>(w.get(), name)->focusPolicy(), Qt::NoFocus);
+        for (const char *name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "sbGetCheckSum1", "sbGetCheckSum2"}) {
+            QToolButton *button = child<QToolButton>(QString::fromLatin1(name));
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(button->iconSize(), QSize(16, 16));
+            QVERIFY2(!button->icon().isNull(), name);
+        }
     }
 
     void startStateAndTabOrder()
     {
         QCOMPARE(combo()->currentIndex(), -1);
         QCOMPARE(combo()->count(), 3);
+        QStringList entries;
+        for (int i = 0; i < combo()->count(); ++i)
+            entries << combo()->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("SHA256"), QStringLiteral("SHA1"), QStringLiteral("MD5")}));
         QVERIFY(!combo()->isEditable());
         QCOMPARE(QApplication::focusWidget(), edit(1));
         edit(2)->setText(QStringLiteral("a")); // a disabled button takes no focus
@@ -254,21 +265,21 @@ private Q_SLOTS:
                                      QStringLiteral("Button1")}));
     }
 
-    void typicalRoad_data()
+    void loadStoredChecksumHashAndCompare_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("identical") << QByteArray("SHA256:") + kAbcSha256.toUpper().toLatin1() + "\r\n" << QStringLiteral("Результат сравнения: Идентичны");
         QTest::newRow("different") << QByteArray("sha256:") + QByteArray(64, '0') + "\r\n" << QStringLiteral("Результат сравнения: Разные");
     }
-    void typicalRoad()
+    void loadStoredChecksumHashAndCompare()
     {
         QFETCH(QByteArray, stored);
         TestFolder dir;
         const QString data = dir.write(QStringLiteral("data.iso"), QByteArray("abc"));
         dir.write(QStringLiteral("data.iso.checksum"), stored);
         w->file = data;
-        click(w.get(), "SpeedButton1");
+        click("SpeedButton1");
         QCOMPARE(w->asked, QStringList{QStringLiteral("Обнаружен файл с сохраненным hash значением. Загрузить для сравнения?")});
         QCOMPARE(edit(1)->text(), data);
         QCOMPARE(edit(2)->text(), QString());
@@ -280,9 +291,9 @@ private Q_SLOTS:
         QVERIFY(!enabled("SpeedButton4"));
         QVERIFY(!enabled("Button3"));
 
-        click(w.get(), "sbGetCheckSum1");
+        click("sbGetCheckSum1");
         QCOMPARE(edit(2)->text(), kAbcSha256);
-        click(w.get(), "Button3");
+        click("Button3");
         QTEST(result()->text(), "verdict");
         QVERIFY(result()->width() >= result()->sizeHint().width());
     }
@@ -294,9 +305,9 @@ private Q_SLOTS:
         QTest::keyClicks(edit(1), data);
         QVERIFY(!enabled("SpeedButton3")); // no hash, no algorithm yet
         combo()->setCurrentIndex(2);
-        click(w.get(), "sbGetCheckSum1");
+        click("sbGetCheckSum1");
         QCOMPARE(edit(2)->text(), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
-        click(w.get(), "SpeedButton3");
+        click("SpeedButton3");
         QCOMPARE(TestFolder::read(data + QStringLiteral(".checksum")), QByteArray("MD5:900150983cd24fb0d6963f7d28e17f72\r\n"));
         QVERIFY(w->asked.isEmpty()); // saved silently
     }
@@ -334,40 +345,86 @@ private Q_SLOTS:
         QVERIFY(enabled("SpeedButton1") && enabled("SpeedButton2") && enabled("Button1"));
     }
 
+    // The tooltip names the file the save writes, exactly: spaces kept,
+    // markup shown as written, on one line where it fits the screen.
     void saveTooltipFollowsThePath_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("tip");
         QTest::newRow("empty") << QString() << QStringLiteral("Сохранение результата в файл");
         QTest::newRow("path") << QStringLiteral("/a/b.iso") << QStringLiteral("Сохранение результата в файл: /a/b.iso.checksum");
-        QTest::newRow("markup is text") << QStringLiteral("<b>x</b>.bin") << QStringLiteral("Сохранение результата в файл: <b>x</b>.bin.checksum");
+        QTest::newRow("three spaces") << QStringLiteral("   ") << QStringLiteral("Сохранение результата в файл:    .checksum");
+        QTest::newRow("two spaces inside") << QStringLiteral("/a  b") << QStringLiteral("Сохранение результата в файл: /a  b.checksum");
+        QTest::newRow("markup is text") << QStringLiteral("<b>x</b>  y.bin") << QStringLiteral("Сохранение результата в файл: <b>x</b>  y.bin.checksum");
+        QTest::newRow("ordinary long path") << QStringLiteral("/home/user/Загрузки/debian-12.5.0-amd64-netinst.iso")
+                                            << QStringLiteral("Сохранение результата в файл: /home/user/Загрузки/debian-12.5.0-amd64-netinst.iso.checksum");
     }
     void saveTooltipFollowsThePath()
     {
         QFETCH(QString, path);
         QFETCH(QString, tip);
         edit(3)->setText(path);
-        QWidget *button = child<QWidget>(w.get(), "SpeedButton4");
+        QWidget *button = child(QStringLiteral("SpeedButton4"));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(button, &help);
-        QCOMPARE(renderedText(button->toolTip()), tip);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(renderedText(QToolTip::text()), tip);
+        // One line: the tooltip is as wide as its text.
+        QLabel *label = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                label = qobject_cast<QLabel *>(top);
+        }
+        QVERIFY(label);
+        QVERIFY2(label->height() < 2 * label->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("%1 by %2").arg(label->width()).arg(label->height())));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(tip));
         QToolTip::hideText();
+    }
+
+    // A path longer than the screen is wide breaks, after a separator.
+    void tooltipOfAPathWiderThanTheScreen()
+    {
+        QString path;
+        for (int i = 0; i < 40; ++i)
+            path += QStringLiteral("/папка%1").arg(i);
+        const QString text = toolTipText(saveHint(Workspace(), SlotId::One) + QStringLiteral(": ") + path, w.get());
+        const QStringList lines = renderedText(text).split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > 1);
+        const QFontMetrics metrics(QToolTip::font());
+        for (const QString &line : lines) {
+            QVERIFY(metrics.horizontalAdvance(line) <= w->screen()->availableGeometry().width());
+            QVERIFY(line.endsWith(QLatin1Char('/')) || line == lines.last());
+        }
+        QCOMPARE(renderedText(text).remove(QLatin1Char('\n')), saveHint(Workspace(), SlotId::One) + QStringLiteral(": ") + path);
     }
 
     void clearKeepsTheCaseFlag()
     {
         edit(1)->setText(QStringLiteral("a"));
         edit(4)->setText(QStringLiteral("b"));
-        QTest::mouseClick(child<QCheckBox>(w.get(), "cbCheckRegister"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(QStringLiteral("cbCheckRegister")), Qt::LeftButton);
         QVERIFY(w->workspace().caseSensitive);
-        click(w.get(), "Button1");
+        click("Button1");
         for (int n = 1; n <= 4; ++n)
             QCOMPARE(edit(n)->text(), QString());
         QCOMPARE(result()->text(), QString());
         QCOMPARE(combo()->currentText(), QStringLiteral("SHA256"));
-        QVERIFY(child<QCheckBox>(w.get(), "cbCheckRegister")->isChecked());
+        QVERIFY(child<QCheckBox>(QStringLiteral("cbCheckRegister"))->isChecked());
+    }
+
+    // A hash of any length is kept whole: a field that cut it would let a
+    // comparison judge only its start.
+    void hashFieldsTakeAnyLength()
+    {
+        const QString long1 = QString(40000, QLatin1Char('a'));
+        const QString long2 = QString(39999, QLatin1Char('a')) + QLatin1Char('b');
+        edit(2)->setText(long1);
+        edit(4)->setText(long2);
+        QCOMPARE(w->workspace().slot(SlotId::One).hash.size(), 40000);
+        QCOMPARE(edit(4)->text(), long2);
+        click("Button3");
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
     }
 
     void noAlgorithmWarnsAndFocusesTheSelector()
@@ -376,7 +433,7 @@ private Q_SLOTS:
         edit(1)->setText(QStringLiteral("/whatever"));
         SeenBox seen;
         BoxCloser closer(QMessageBox::Ok, seen);
-        click(w.get(), "sbGetCheckSum1");
+        click("sbGetCheckSum1");
         QVERIFY(seen.seen);
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.text, QStringLiteral("Не указан алгоритм"));
@@ -387,22 +444,22 @@ private Q_SLOTS:
 
     void realQuestionBox_data()
     {
-        QTest::addColumn<int>("press");
+        QTest::addColumn<QMessageBox::StandardButton>("press");
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
-        QTest::newRow("no") << int(QMessageBox::No) << false;
+        QTest::newRow("yes") << QMessageBox::Yes << true;
+        QTest::newRow("no") << QMessageBox::No << false;
     }
     void realQuestionBox()
     {
-        QFETCH(int, press);
+        QFETCH(QMessageBox::StandardButton, press);
         TestFolder dir;
         const QString data = dir.write(QStringLiteral("d"), QByteArray("abc"));
         dir.write(QStringLiteral("d.checksum"), QByteArray("MD5:<b>stored</b>\r\n"));
         w->file = data;
         w->realBoxes = true;
         SeenBox seen;
-        BoxCloser closer(static_cast<QMessageBox::StandardButton>(press), seen);
-        click(w.get(), "SpeedButton2");
+        BoxCloser closer(press, seen);
+        click("SpeedButton2");
         QCOMPARE(seen.icon, QMessageBox::Question);
         QCOMPARE(seen.text, QStringLiteral("Обнаружен файл с сохраненным hash значением. Загрузить для сравнения?"));
         QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
@@ -415,7 +472,7 @@ private Q_SLOTS:
     {
         SeenBox seen;
         BoxCloser closer(QMessageBox::Ok, seen);
-        child<QMenu>(w.get(), "N1")->actions().value(0)->trigger();
+        child<QMenu>(QStringLiteral("N1"))->actions().value(0)->trigger();
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.text.split(QLatin1Char('\n')),
                  (QStringList{QStringLiteral("Sumvera"), QStringLiteral("Версия 0.1.0"), QString(), QStringLiteral(SUMVERA_WEBSITE),
@@ -433,18 +490,19 @@ private Q_SLOTS:
         SeenBox seen;
         {
             BoxCloser closer(QMessageBox::Ok, seen);
-            click(w.get(), "sbGetCheckSum1");
+            click("sbGetCheckSum1");
         }
         QVERIFY(seen.seen);
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QGuiApplication::applicationDisplayName());
         QCOMPARE(seen.format, Qt::PlainText);
-        QVERIFY2(seen.text.startsWith(QStringLiteral("Не удалось открыть файл «%1»: ").arg(missing)), qPrintable(seen.text));
+        QCOMPARE(seen.text.remove(QLatin1Char('\n')),
+                 QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки").arg(missing));
         QCOMPARE(edit(2)->text(), QStringLiteral("previous"));
 
         const QString data = dir.write(QStringLiteral("ok"), QByteArray("abc"));
         edit(1)->setText(data);
-        click(w.get(), "sbGetCheckSum1");
+        click("sbGetCheckSum1");
         QCOMPARE(edit(2)->text(), kAbcSha256);
     }
 
@@ -463,16 +521,10 @@ private Q_SLOTS:
         edit(1)->setText(huge);
         edit(2)->setText(QStringLiteral("keep me"));
         combo()->setCurrentIndex(0);
-        QString label;
+        QString firstLabel;
         bool cancelled = false;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            label = dialog->findChild<QLabel *>()->text();
+        WhenProgressShows act(w.get(), [&](QProgressDialog *dialog) {
+            firstLabel = dialog->findChild<QLabel *>()->text();
             if (how == QLatin1String("button"))
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
             else if (how == QLatin1String("escape"))
@@ -481,18 +533,63 @@ private Q_SLOTS:
                 dialog->close();
             cancelled = true;
         });
-        poll.start();
+        click("sbGetCheckSum1");
+        QVERIFY(cancelled);
+        QVERIFY(act.shownAfterMs() >= BackgroundTasks::kDialogDelayMs);
+        QVERIFY2(firstLabel.startsWith(QStringLiteral("Вычисляется SHA256 файла\n")), qPrintable(firstLabel));
+        QVERIFY2(firstLabel.contains(QStringLiteral("huge.img")), qPrintable(firstLabel));
+        QVERIFY2(firstLabel.contains(QStringLiteral(" из 256 ГБ")), qPrintable(firstLabel));
+        // No speed before there is a fair sample, and the percentage only once, on the bar.
+        QVERIFY2(!firstLabel.contains(QStringLiteral("/с")) && !firstLabel.contains(QLatin1Char('%')), qPrintable(firstLabel));
+        QCOMPARE(edit(2)->text(), QStringLiteral("keep me"));
+        QVERIFY(!progressDialog(w.get()));
+        QVERIFY(w->isVisible());
+    }
+
+    // The speed shown is the average since the first byte (a figure from a
+    // few hundred milliseconds counted against the bytes of the whole time
+    // would be many times too high), and the bar and the text agree.
+    void progressFigures()
+    {
+        TestFolder dir;
+        const QString huge = dir.sparse(QStringLiteral("huge.img"), qint64(256) << 30);
+        edit(1)->setText(huge);
+        combo()->setCurrentIndex(2);
+        QString label;
+        QString bar;
         QElapsedTimer clock;
         clock.start();
-        click(w.get(), "sbGetCheckSum1");
-        QVERIFY(cancelled);
-        QVERIFY(clock.elapsed() >= TfrmMain::kProgressDelayMs);
-        QVERIFY2(label.contains(QStringLiteral("Вычисляется SHA256 файла")), qPrintable(label));
-        QVERIFY2(label.contains(QStringLiteral("huge.img")), qPrintable(label));
-        QVERIFY2(label.contains(QStringLiteral("из 256 ГБ")), qPrintable(label));
-        QCOMPARE(edit(2)->text(), QStringLiteral("keep me"));
-        QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(w->isVisible());
+        qint64 elapsedAtSpeed = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QProgressDialog *dialog = progressDialog(w.get());
+            if (!dialog || !dialog->findChild<QLabel *>()->text().contains(QStringLiteral("/с")))
+                return;
+            poll.stop();
+            elapsedAtSpeed = clock.elapsed();
+            label = dialog->findChild<QLabel *>()->text();
+            bar = dialog->findChild<QProgressBar *>()->text();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        });
+        poll.start();
+        click("sbGetCheckSum1");
+        QVERIFY2(!label.isEmpty(), "no speed was shown");
+        QVERIFY(elapsedAtSpeed >= 1000);
+        const QRegularExpression figures(QStringLiteral("^([\\d,]+) (байт|КБ|МБ|ГБ) из 256 ГБ, ([\\d,]+) (КБ|МБ|ГБ)/с$"));
+        const QRegularExpressionMatch match = figures.match(label.split(QLatin1Char('\n')).last());
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        const auto bytes = [](const QString &number, const QString &unit) {
+            const double value = QLocale(QLocale::Russian).toDouble(number);
+            const int power = QStringList{QStringLiteral("байт"), QStringLiteral("КБ"), QStringLiteral("МБ"), QStringLiteral("ГБ")}.indexOf(unit);
+            return value * std::pow(1024.0, power);
+        };
+        const double done = bytes(match.captured(1), match.captured(2));
+        const double speed = bytes(match.captured(3), match.captured(4));
+        const double average = done * 1000 / static_cast<double>(elapsedAtSpeed);
+        QVERIFY2(speed > average / 2 && speed < average * 2,
+                 qPrintable(QStringLiteral("shown %1 B/s, average %2 B/s").arg(speed).arg(average)));
+        QCOMPARE(bar, QStringLiteral("%1 %").arg(static_cast<qint64>(done * 100 / (qint64(256) << 30))));
     }
 
     void closingWhileHashingStopsIt()
@@ -502,12 +599,49 @@ private Q_SLOTS:
         edit(1)->setText(huge);
         combo()->setCurrentIndex(1);
         QTimer::singleShot(100, w.get(), [this] { w->close(); });
-        QElapsedTimer clock;
-        clock.start();
-        click(w.get(), "sbGetCheckSum1");
-        QVERIFY(clock.elapsed() < 5000);
+        click("sbGetCheckSum1");
         QVERIFY(!w->isVisible());
         QCOMPARE(edit(2)->text(), QString());
+    }
+
+    // While a task runs the window takes no input: a command cannot start,
+    // the fields cannot be edited.
+    void noInputWhileHashing()
+    {
+        TestFolder dir;
+        const QString huge = dir.sparse(QStringLiteral("huge.img"), qint64(256) << 30);
+        edit(1)->setText(huge);
+        combo()->setCurrentIndex(0);
+        bool tried = false;
+        QTimer::singleShot(100, w.get(), [&] {
+            QTest::keyClicks(edit(2), QStringLiteral("typed"));
+            QTest::mouseClick(child(QStringLiteral("Button1")), Qt::LeftButton);
+            tried = true;
+            w->close();
+        });
+        click("sbGetCheckSum1");
+        QVERIFY(tried);
+        QCOMPARE(edit(1)->text(), huge);
+        QCOMPARE(edit(2)->text(), QString());
+    }
+
+    void wrappingMessageLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("wrapped");
+        QTest::newRow("short") << QStringLiteral("a b c") << 10 << QStringLiteral("a b c");
+        QTest::newRow("at spaces") << QStringLiteral("aaaa bbbb cccc") << 10 << QStringLiteral("aaaa bbbb \ncccc");
+        QTest::newRow("after separators") << QStringLiteral("/aaa/bbb/ccc/ddd") << 9 << QStringLiteral("/aaa/bbb/\nccc/ddd");
+        QTest::newRow("never inside a word") << QStringLiteral("Файл или каталогнесуществует") << 12 << QStringLiteral("Файл или \nкаталогнесуществует");
+        QTest::newRow("surrogate pairs whole") << QStringLiteral("😀😀😀😀😀😀 😀") << 5 << QStringLiteral("😀😀😀😀😀😀 \n😀");
+        QTest::newRow("lines kept") << QStringLiteral("ab\ncd") << 1 << QStringLiteral("ab\ncd");
+    }
+    void wrappingMessageLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        QTEST(wrapLongLines(text, columns), "wrapped");
     }
 
     void longNameInAnErrorBox()
@@ -521,34 +655,218 @@ private Q_SLOTS:
         combo()->setCurrentIndex(0);
         SeenBox seen;
         BoxCloser closer(QMessageBox::Ok, seen);
-        click(w.get(), "sbGetCheckSum1");
+        click("sbGetCheckSum1");
         QVERIFY(seen.seen);
         QVERIFY2(seen.width < w->screen()->availableGeometry().width(), "the error box is wider than the screen");
         QVERIFY(QString(seen.text).remove(QLatin1Char('\n')).contains(missing)); // every character is there
+        for (qsizetype at = seen.text.indexOf(QLatin1Char('\n')); at > 0; at = seen.text.indexOf(QLatin1Char('\n'), at + 1))
+            QVERIFY(seen.text.at(at - 1) == QLatin1Char('/') || seen.text.at(at - 1) == QLatin1Char(' '));
     }
 
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessible");
-        QTest::newRow("Edit1") << QStringLiteral("Edit1") << QStringLiteral("Путь до файла — Файл 1");
-        QTest::newRow("Edit4") << QStringLiteral("Edit4") << QStringLiteral("hash-сумма — Файл 2");
-        QTest::newRow("SpeedButton2") << QStringLiteral("SpeedButton2") << QStringLiteral("Выбрать файл — Файл 2");
-        QTest::newRow("sbGetCheckSum1") << QStringLiteral("sbGetCheckSum1") << QStringLiteral("Получить Hash файла — Файл 1");
-        QTest::newRow("SpeedButton3") << QStringLiteral("SpeedButton3") << QStringLiteral("Сохранение результата в файл — Файл 1");
-        QTest::newRow("ComboBox1") << QStringLiteral("ComboBox1") << QStringLiteral("Использовать алгоритм");
-        QTest::newRow("Button3") << QStringLiteral("Button3") << QStringLiteral("Сравнить");
-        QTest::newRow("cbCheckRegister") << QStringLiteral("cbCheckRegister") << QStringLiteral("Учитывать регистр");
-        QTest::newRow("Button1") << QStringLiteral("Button1") << QStringLiteral("Очистить");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Edit1") << QStringLiteral("Edit1") << QStringLiteral("Путь до файла — Файл 1") << QString();
+        QTest::newRow("Edit4") << QStringLiteral("Edit4") << QStringLiteral("hash-сумма — Файл 2") << QString();
+        QTest::newRow("SpeedButton2") << QStringLiteral("SpeedButton2") << QStringLiteral("Выбрать файл — Файл 2") << QStringLiteral("Выбрать файл");
+        QTest::newRow("sbGetCheckSum1") << QStringLiteral("sbGetCheckSum1") << QStringLiteral("Получить Hash файла — Файл 1") << QStringLiteral("Получить Hash файла");
+        QTest::newRow("SpeedButton3") << QStringLiteral("SpeedButton3") << QStringLiteral("Сохранение результата в файл — Файл 1")
+                                      << QStringLiteral("Сохранение результата в файл: /d/f.iso.checksum");
+        QTest::newRow("SpeedButton4") << QStringLiteral("SpeedButton4") << QStringLiteral("Сохранение результата в файл — Файл 2")
+                                      << QStringLiteral("Сохранение результата в файл");
+        QTest::newRow("ComboBox1") << QStringLiteral("ComboBox1") << QStringLiteral("Использовать алгоритм") << QString();
+        QTest::newRow("Button3") << QStringLiteral("Button3") << QStringLiteral("Сравнить") << QString();
+        QTest::newRow("cbCheckRegister") << QStringLiteral("cbCheckRegister") << QStringLiteral("Учитывать регистр") << QString();
+        QTest::newRow("Button1") << QStringLiteral("Button1") << QStringLiteral("Очистить") << QString();
+        QTest::newRow("Label3") << QStringLiteral("Label3") << QStringLiteral("Результат сравнения: ") << QString();
     }
     void accessibleNames()
     {
         QFETCH(QString, name);
-        QWidget *widget = child<QWidget>(w.get(), name.toLatin1().constData());
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QFETCH(QString, description);
+        edit(1)->setText(QStringLiteral("/d/f.iso"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child(name));
         QVERIFY(iface);
         QTEST(iface->text(QAccessible::Name), "accessible");
+        if (!description.isEmpty())
+            QCOMPARE(iface->text(QAccessible::Description), description);
     }
+
+    // A screen reader hears the verdict: the result line's accessible name
+    // is the text it shows. It has no name of its own, which would hide the
+    // text and stop the NameChanged events a label sends when its text
+    // changes.
+    void verdictReachesScreenReaders()
+    {
+        edit(2)->setText(QStringLiteral("ABC"));
+        edit(4)->setText(QStringLiteral("abc"));
+        QTest::keyClick(edit(4), Qt::Key_Return);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(result());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Результат сравнения: Идентичны"));
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QVERIFY(result()->accessibleName().isEmpty());
+    }
+
+    // Every command can be reached from the keyboard.
+    void keyboardShortcuts_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << QStringLiteral("chosen 1");
+        QTest::newRow("Ctrl+Shift+O") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O) << QStringLiteral("chosen 2");
+        QTest::newRow("Ctrl+H") << QKeySequence(Qt::CTRL | Qt::Key_H) << QStringLiteral("hash 1");
+        QTest::newRow("Ctrl+Shift+H") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H) << QStringLiteral("hash 2");
+        QTest::newRow("Enter in path 1") << QKeySequence(Qt::Key_Return) << QStringLiteral("hash 1");
+        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << QStringLiteral("saved 1");
+        QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << QStringLiteral("saved 2");
+        QTest::newRow("Ctrl+Enter") << QKeySequence(Qt::CTRL | Qt::Key_Return) << QStringLiteral("compared");
+        QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << QStringLiteral("cleared");
+        QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << QStringLiteral("about");
+        QTest::newRow("F10") << QKeySequence(Qt::Key_F10) << QStringLiteral("menu");
+        QTest::newRow("Alt") << QKeySequence(Qt::Key_Alt) << QStringLiteral("menu bar");
+    }
+    void keyboardShortcuts()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, effect);
+        TestFolder dir;
+        const QString one = dir.write(QStringLiteral("one"), QByteArray("abc"));
+        const QString two = dir.write(QStringLiteral("two"), QByteArray("abc"));
+        w->file = dir.write(QStringLiteral("chosen"), QByteArray("x"));
+        edit(1)->setText(one);
+        edit(3)->setText(two);
+        combo()->setCurrentIndex(0);
+        if (effect.startsWith(QLatin1String("saved")) || effect == QLatin1String("compared")) {
+            edit(2)->setText(kAbcSha256);
+            edit(4)->setText(kAbcSha256.toUpper());
+        }
+        edit(1)->setFocus();
+        SeenBox seen;
+        BoxCloser closer(QMessageBox::Ok, seen);
+        QCoreApplication::processEvents(); // idle: availability is evaluated
+
+        if (keys == QKeySequence(Qt::Key_Alt)) {
+            QTest::keyPress(edit(1), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(edit(1), Qt::Key_Alt);
+        } else {
+            QTest::keySequence(edit(1), keys);
+        }
+
+        auto *menuBar = child<QMenuBar>(QStringLiteral("MainMenu1"));
+        auto *menu = child<QMenu>(QStringLiteral("N1"));
+        if (effect == QLatin1String("chosen 1"))
+            QCOMPARE(edit(1)->text(), *w->file);
+        else if (effect == QLatin1String("chosen 2"))
+            QCOMPARE(edit(3)->text(), *w->file);
+        else if (effect == QLatin1String("hash 1"))
+            QCOMPARE(edit(2)->text(), kAbcSha256);
+        else if (effect == QLatin1String("hash 2"))
+            QCOMPARE(edit(4)->text(), kAbcSha256);
+        else if (effect == QLatin1String("saved 1"))
+            QCOMPARE(TestFolder::read(one + QStringLiteral(".checksum")), "SHA256:" + kAbcSha256.toLatin1() + "\r\n");
+        else if (effect == QLatin1String("saved 2"))
+            QCOMPARE(TestFolder::read(two + QStringLiteral(".checksum")), "SHA256:" + kAbcSha256.toUpper().toLatin1() + "\r\n");
+        else if (effect == QLatin1String("compared"))
+            QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Идентичны"));
+        else if (effect == QLatin1String("cleared"))
+            QCOMPARE(edit(1)->text(), QString());
+        else if (effect == QLatin1String("about"))
+            QVERIFY(seen.seen && seen.text.startsWith(QLatin1String("Sumvera\n")));
+        else if (effect == QLatin1String("menu"))
+            QTRY_VERIFY(menu->isVisible());
+        else if (effect == QLatin1String("menu bar"))
+            QCOMPARE(menuBar->activeAction(), menu->menuAction());
+        menu->close();
+    }
+
+    // The pictures read against the window in light, dark and high-contrast
+    // palettes, enabled and disabled, at 1x and 2x: enough of each drawing
+    // stands out from the window's colour.
+    void picturesReadInEveryPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<qreal>("scale");
+        const QList<std::pair<const char *, QPalette>> palettes = {
+            {"light", QApplication::style()->standardPalette()},
+            {"dark", darkPalette()},
+            {"high contrast dark", highContrast(true)},
+            {"high contrast light", highContrast(false)},
+        };
+        for (const auto &[paletteName, palette] : palettes) {
+            for (const char *button : {"SpeedButton1", "sbGetCheckSum1", "SpeedButton3"}) {
+                for (const bool disabled : {false, true}) {
+                    if (disabled && QLatin1String(button) == QLatin1String("SpeedButton1"))
+                        continue; // always available
+                    for (const qreal scale : {1.0, 2.0})
+                        QTest::addRow("%s %s%s %gx", paletteName, button, disabled ? " disabled" : "", scale)
+                            << palette << QString::fromLatin1(button) << disabled << scale;
+                }
+            }
+        }
+    }
+    void picturesReadInEveryPalette()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(QString, button);
+        QFETCH(bool, disabled);
+        QFETCH(qreal, scale);
+        QApplication::setPalette(palette);
+        const QIcon icon = child<QToolButton>(button)->icon();
+        const QImage picture = icon.pixmap(QSize(16, 16), scale, disabled ? QIcon::Disabled : QIcon::Normal).toImage();
+        QCOMPARE(picture.size(), QSize(16, 16) * scale);
+        const QColor window = palette.color(QPalette::Window);
+        // Enabled, as WCAG asks of pictures that carry meaning; disabled, at
+        // least as plain as the theme's own disabled text.
+        const double needed = disabled
+                                ? std::max(1.3, 0.9 * contrast(palette.color(QPalette::Disabled, QPalette::WindowText), window))
+                                : 3.0;
+        int painted = 0;
+        int standingOut = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 160)
+                    continue;
+                ++painted;
+                if (contrast(c, window) >= needed)
+                    ++standingOut;
+            }
+        }
+        QVERIFY(painted > 0);
+        QVERIFY2(standingOut >= painted / 5 && standingOut >= 8 * scale * scale,
+                 qPrintable(QStringLiteral("%1 of %2 pixels stand out").arg(standingOut).arg(painted)));
+    }
+
+#ifdef Q_OS_UNIX
+    // Start-up lets a save beyond the file size limit fail with an error
+    // instead of ending the program with SIGXFSZ.
+    void fileSizeLimitGivesAnErrorBox()
+    {
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("data.bin"), QByteArray("abc"));
+        edit(1)->setText(data);
+        edit(2)->setText(kAbcSha256);
+        combo()->setCurrentIndex(0);
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 16;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        SeenBox seen;
+        {
+            BoxCloser closer(QMessageBox::Ok, seen);
+            click("SpeedButton3");
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(seen.text.remove(QLatin1Char('\n')),
+                 QStringLiteral("Не удалось сохранить файл «%1.checksum»: файл слишком большой").arg(data));
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("data.bin")});
+    }
+#endif
 
     void dropOntoASlot_data()
     {
@@ -563,6 +881,7 @@ private Q_SLOTS:
         QTest::newRow("remote") << QStringLiteral("Edit1") << QStringLiteral("remote") << false;
         QTest::newRow("file on hash field 2") << QStringLiteral("Edit4") << QStringLiteral("file") << true;
         QTest::newRow("folder on hash field") << QStringLiteral("Edit2") << QStringLiteral("folder") << false;
+        QTest::newRow("name that is not UTF-8") << QStringLiteral("Edit1") << QStringLiteral("not utf-8") << true;
     }
     void dropOntoASlot()
     {
@@ -572,6 +891,8 @@ private Q_SLOTS:
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("dropped.iso"), QByteArray("abc"));
         const QString other = dir.write(QStringLiteral("other.iso"), QByteArray("x"));
+        // Would be opened instead of the dropped file if its name were read as text.
+        const QString lookalike = dir.write(QStringLiteral("a\ufffd.iso"), QByteArray("y"));
         if (what == QLatin1String("checksum"))
             dir.write(QStringLiteral("dropped.iso.checksum"), QByteArray("MD5:0123\r\n"));
         QList<QUrl> urls;
@@ -579,6 +900,9 @@ private Q_SLOTS:
             urls << QUrl::fromLocalFile(dir.path(QString()));
         else if (what == QLatin1String("remote"))
             urls << QUrl(QStringLiteral("https://example.org/dropped.iso"));
+        else if (what == QLatin1String("not utf-8"))
+            urls << QUrl(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(dir.path(QString()), "/"))
+                         + QStringLiteral("/a%FF.iso"));
         else
             urls << QUrl::fromLocalFile(file);
         if (what == QLatin1String("two"))
@@ -589,19 +913,27 @@ private Q_SLOTS:
         edit(4)->setText(QStringLiteral("hash 2"));
         const Workspace before = w->workspace();
 
-        QWidget *widget = child<QWidget>(w.get(), target.toLatin1().constData());
+        QWidget *widget = child(target);
         const QPoint at(5, 5);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &enter);
         QCOMPARE(enter.isAccepted(), accepted);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &drop);
-        QCOMPARE(drop.isAccepted(), accepted);
-        QCoreApplication::processEvents();
+        SeenBox seen;
+        {
+            BoxCloser closer(QMessageBox::Ok, seen);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &drop);
+            QCOMPARE(drop.isAccepted(), accepted);
+            QTRY_VERIFY(seen.seen || seen.timedOut || what != QLatin1String("not utf-8"));
+            QCoreApplication::processEvents();
+        }
 
-        if (!accepted) {
+        if (!accepted || what == QLatin1String("not utf-8")) {
             QVERIFY(w->workspace() == before);
             QVERIFY(w->asked.isEmpty());
+            if (what == QLatin1String("not utf-8"))
+                QCOMPARE(seen.text.remove(QLatin1Char('\n')),
+                         QStringLiteral("Не удалось открыть файл «%1»: ").arg(lookalike) + reason::kInexactName);
             return;
         }
         const bool second = target.endsWith(QLatin1Char('2')) || target == QLatin1String("Edit3") || target == QLatin1String("Edit4");

@@ -1,16 +1,60 @@
 #include "Application.h"
 
+#include "BackgroundTasks.h"
+#include "FileSystem.h"
 #include "SumveraConfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
-void setUpApplication()
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Where systems keep a Tahoma that may be used freely: Wine's own, which
+// Debian packages as fonts-wine.
+const char *const kTahomaFolders[] = {
+    "/usr/share/wine/fonts",
+    "/usr/lib/wine/fonts",
+    "/usr/local/share/wine/fonts",
+    "/opt/wine/share/wine/fonts",
+};
+
+bool haveTahoma()
+{
+    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+}
+
+// Registers Tahoma (regular and bold) from the first folder that has it;
+// true when the font can be used afterwards.
+bool findTahoma()
+{
+    if (haveTahoma())
+        return true;
+    for (const char *folder : kTahomaFolders) {
+        const QDir dir(QString::fromLatin1(folder));
+        const QStringList files =
+            dir.entryList({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}, QDir::Files);
+        bool added = false;
+        for (const QString &file : files)
+            added = QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0 || added;
+        if (added && haveTahoma())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void setUpApplication(WindowFont windowFont)
 {
     QApplication::setApplicationName(QStringLiteral("Sumvera"));
     QApplication::setApplicationVersion(QStringLiteral(SUMVERA_RELEASE_VERSION));
@@ -20,16 +64,36 @@ void setUpApplication()
 
     // The interface is Russian whatever the locale; Qt's own dialogs follow
     // when its translation is installed.
-    static QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    auto *qtTranslator = new QTranslator(qApp);
+    if (qtTranslator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTranslator);
+
+    // The program keeps no settings, but Qt's file dialog would keep its
+    // history in the user's QtProject.conf. Point the user's native settings
+    // below the program file, where no folder can ever be made: nothing is
+    // read there and nothing written.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QApplication::applicationFilePath());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QApplication::applicationFilePath());
+
+    // A save beyond the file size limit fails with an error box instead of
+    // ending the program.
+    sumvera::ignoreFileSizeSignal();
 
     // The window is laid out for Tahoma 8 pt; where it is missing, the
     // system's sans serif at the same size fits once a few captions widen.
-    QFont font(QStringLiteral("Tahoma"));
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = windowFont == WindowFont::Tahoma && findTahoma()
+                   ? QFont(QStringLiteral("Tahoma"))
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
     QApplication::setFont(font);
+}
+
+int leaveApplication(int exitCode)
+{
+    if (BackgroundTasks::workersAlive() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

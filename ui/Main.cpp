@@ -1,25 +1,22 @@
 #include "Main.h"
 #include "ui_Main.h"
 
+#include "BackgroundTasks.h"
+#include "ButtonPictures.h"
 #include "Errors.h"
-#include "HashProgressDialog.h"
+#include "FileSystem.h"
+#include "MessageBoxes.h"
+#include "SlotDrops.h"
 #include "SumveraConfig.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPushButton>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
-#include <QUrl>
+#include <QShortcut>
+
+#include <algorithm>
+#include <climits>
 
 using namespace sumvera;
 
@@ -28,72 +25,11 @@ namespace {
 // The area below the menu bar, at 96 dots per inch.
 constexpr int kClientWidth = 571;
 constexpr int kClientHeight = 407;
+// The result line is at least as large as the design has it, and grows with
+// its text.
+constexpr QSize kResultSize(116, 13);
 
 const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
-
-// Breaks lines that are too long for a message box (a deep path has no spaces
-// to wrap at), preferably after a path separator. Every character stays.
-QString wrapLongLines(const QString &text)
-{
-    constexpr qsizetype kWidth = 100;
-    QStringList lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        while (line.size() > kWidth) {
-            qsizetype cut = kWidth;
-            for (qsizetype i = kWidth; i > kWidth / 2; --i) {
-                const QChar c = line.at(i - 1);
-                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(' ')) {
-                    cut = i;
-                    break;
-                }
-            }
-            lines << line.left(cut);
-            line = line.mid(cut);
-        }
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-// The one local regular file a drop carries, if that is all it carries.
-std::optional<QString> droppedFile(const QMimeData *mime)
-{
-    const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return std::nullopt;
-    const QString path = urls.first().toLocalFile();
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    return path;
-}
-
-// Message boxes with the application's title, Russian buttons, and text that
-// is never taken for markup: paths and file content come from outside.
-QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                       QMessageBox::StandardButtons buttons)
-{
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), wrapLongLines(text), buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
-        {QMessageBox::Ok, QStringLiteral("OK")},
-        {QMessageBox::Yes, QStringLiteral("Да")},
-        {QMessageBox::No, QStringLiteral("Нет")},
-    };
-    for (const auto &[button, caption] : captions) {
-        if (QAbstractButton *b = box.button(button))
-            b->setText(caption);
-    }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
-// Widens a caption's control when the font in use needs more room than the
-// design gives it, so that no text is cut off.
-void fitWidth(QWidget *widget)
-{
-    const int wanted = widget->sizeHint().width();
-    if (wanted > widget->width())
-        widget->resize(wanted, widget->height());
-}
 
 void setTextIfChanged(QLineEdit *edit, const QString &text)
 {
@@ -102,34 +38,47 @@ void setTextIfChanged(QLineEdit *edit, const QString &text)
         edit->setText(text);
 }
 
+// Widens a control whose caption the font in use needs more room for than
+// the design gives it (never with Tahoma, which the design is made for).
+void widenToFit(QWidget *widget, int wanted)
+{
+    if (wanted > widget->width())
+        widget->resize(wanted, widget->height());
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmMain>())
 {
-    Q_INIT_RESOURCE(icons); // the pictures live in a static library
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    for (QWidget *caption : std::initializer_list<QWidget *>{ui->Label4, ui->Label1, ui->Label2, ui->Label5, ui->Label6,
-                                                             ui->cbCheckRegister, ui->Button1, ui->Button3})
-        fitWidth(caption);
+    m_tasks = new BackgroundTasks(this);
+    m_slots = {
+        SlotWidgets{SlotId::One, ui->GroupBox1, ui->Edit1, ui->Edit2, ui->SpeedButton1, ui->sbGetCheckSum1,
+                    ui->SpeedButton3, ui->aGetHash1, ui->aSaveHash1},
+        SlotWidgets{SlotId::Two, ui->GroupBox2, ui->Edit3, ui->Edit4, ui->SpeedButton2, ui->sbGetCheckSum2,
+                    ui->SpeedButton4, ui->aGetHash2, ui->aSaveHash2},
+    };
+    ActionList1 = {
+        {ui->aCompare, &TfrmMain::aCompareUpdate},   {ui->aGetHash1, &TfrmMain::aGetHash1Update},
+        {ui->aGetHash2, &TfrmMain::aGetHash2Update}, {ui->aSaveHash1, &TfrmMain::aSaveHash1Update},
+        {ui->aSaveHash2, &TfrmMain::aSaveHash2Update},
+    };
 
-    // The disabled disk is its own drawing, not a greyed copy.
-    QIcon disk(QStringLiteral(":/icons/disk.png"));
-    disk.addFile(QStringLiteral(":/icons/disk-disabled.png"), {}, QIcon::Disabled);
-    ui->aSaveHash1->setIcon(disk);
-    ui->aSaveHash2->setIcon(disk);
-    ui->aGetHash1->setIcon(ui->sbGetCheckSum1->icon());
-    ui->aGetHash2->setIcon(ui->sbGetCheckSum2->icon());
-    bindToolButton(ui->sbGetCheckSum1, ui->aGetHash1);
-    bindToolButton(ui->sbGetCheckSum2, ui->aGetHash2);
-    bindToolButton(ui->SpeedButton3, ui->aSaveHash1);
-    bindToolButton(ui->SpeedButton4, ui->aSaveHash2);
-    ui->SpeedButton3->installEventFilter(this);
-    ui->SpeedButton4->installEventFilter(this);
+    // Default settings: no file-type filter, no folder chosen by the program.
+    // Qt's own dialog rather than the desktop's, which would keep a list of
+    // recently used files.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+
+    for (const Algorithm algorithm : kAlgorithms)
+        ui->ComboBox1->addItem(algorithmName(algorithm), static_cast<int>(algorithm));
 
     // Button3 shows aCompare: its caption, its enabled state and its trigger.
     connect(ui->Button3, &QPushButton::clicked, ui->aCompare, &QAction::trigger);
@@ -137,7 +86,7 @@ TfrmMain::TfrmMain(QWidget *parent)
         ui->Button3->setEnabled(ui->aCompare->isEnabled());
         ui->Button3->setText(ui->aCompare->text());
     });
-
+    connect(ui->aCompare, &QAction::triggered, this, &TfrmMain::aCompareExecute);
     connect(ui->N2, &QAction::triggered, this, &TfrmMain::N2Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfrmMain::SpeedButton1Click);
@@ -146,23 +95,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(ui->aGetHash2, &QAction::triggered, this, &TfrmMain::sbGetCheckSum2Click);
     connect(ui->aSaveHash1, &QAction::triggered, this, &TfrmMain::aSaveHash1Execute);
     connect(ui->aSaveHash2, &QAction::triggered, this, &TfrmMain::aSaveHash2Execute);
-    connect(ui->aCompare, &QAction::triggered, this, &TfrmMain::aCompareExecute);
 
-    // The user edits the workspace directly through these controls.
-    const std::pair<QLineEdit *, QString *> edits[] = {
-        {ui->Edit1, &m_ws.slot(SlotId::One).path},
-        {ui->Edit2, &m_ws.slot(SlotId::One).hash},
-        {ui->Edit3, &m_ws.slot(SlotId::Two).path},
-        {ui->Edit4, &m_ws.slot(SlotId::Two).hash},
-    };
-    for (const auto &[edit, text] : edits) {
-        connect(edit, &QLineEdit::textChanged, this, [this, text = text](const QString &value) {
-            *text = value;
-            ActionList1Update();
-        });
-    }
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_ws.algorithm = index < 0 ? std::nullopt : std::optional<Algorithm>(static_cast<Algorithm>(index));
+        const QVariant entry = ui->ComboBox1->itemData(index);
+        m_ws.algorithm = entry.isValid() ? std::optional<Algorithm>(static_cast<Algorithm>(entry.toInt())) : std::nullopt;
         ActionList1Update();
     });
     connect(ui->cbCheckRegister, &QCheckBox::toggled, this, [this](bool checked) {
@@ -170,20 +106,28 @@ TfrmMain::TfrmMain(QWidget *parent)
         ActionList1Update();
     });
 
-    // A file dropped anywhere on a slot's frame, its fields included, is
-    // opened in that slot.
-    for (QWidget *target : std::initializer_list<QWidget *>{ui->GroupBox1, ui->Edit1, ui->Edit2, ui->GroupBox2,
-                                                            ui->Edit3, ui->Edit4}) {
-        target->setAcceptDrops(true);
-        target->installEventFilter(this);
+    auto *drops = new SlotDrops(
+        [this] { return m_commandRunning; },
+        [this](SlotId slot, const QByteArray &name) {
+            runCommand([&] { openFile(m_ws, slot, pathFromNameBytes(name), *this, *m_tasks); });
+        },
+        this);
+    for (const SlotWidgets &slot : m_slots) {
+        bindSlot(slot);
+        // A file dropped anywhere on a slot's frame, its fields included, is
+        // opened in that slot.
+        for (QWidget *target : std::initializer_list<QWidget *>{slot.frame, slot.path, slot.hash})
+            drops->watch(target, slot.id);
     }
-    setAccessibleNames();
+    bindShortcuts();
+    describeForScreenReaders();
 
     // Availability is evaluated whenever the application has nothing else to do.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TfrmMain::ActionList1Update);
 
     showWorkspace();
+    fitCaptionsToFont();
     ui->centralwidget->setFixedSize(kClientWidth, kClientHeight);
     adjustSize();
     setFixedSize(size());
@@ -192,10 +136,94 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::bindToolButton(QToolButton *button, QAction *action)
+void TfrmMain::bindSlot(const SlotWidgets &slot)
 {
-    button->setDefaultAction(action);
-    button->setFocusPolicy(Qt::NoFocus);
+    slot.choose->setIcon(ButtonPictures::folder());
+    slot.computeAction->setIcon(ButtonPictures::sigma());
+    slot.saveAction->setIcon(ButtonPictures::disk());
+    for (const auto &[button, action] : {std::pair{slot.compute, slot.computeAction}, {slot.save, slot.saveAction}})
+        button->setDefaultAction(action);
+    slot.save->installEventFilter(this); // for its tooltip
+
+    // The user edits the workspace directly through the fields, which take
+    // text of any length (a hash may be pasted whole, however long).
+    const auto bindText = [this](QLineEdit *edit, QString Slot::*field, SlotId id) {
+        edit->setMaxLength(INT_MAX);
+        connect(edit, &QLineEdit::textChanged, this, [this, field, id](const QString &text) {
+            m_ws.slot(id).*field = text;
+            ActionList1Update();
+        });
+    };
+    bindText(slot.path, &Slot::path, slot.id);
+    bindText(slot.hash, &Slot::hash, slot.id);
+    // What the save button does depends on the path: say it as its tooltip does.
+    connect(slot.path, &QLineEdit::textChanged, this,
+            [this, id = slot.id] { slotWidgets(id).save->setAccessibleDescription(saveHint(m_ws, id)); });
+    // Enter in a path field computes its hash; in a hash field, compares.
+    connect(slot.path, &QLineEdit::returnPressed, slot.computeAction, &QAction::trigger);
+    connect(slot.hash, &QLineEdit::returnPressed, ui->aCompare, &QAction::trigger);
+}
+
+// The flat buttons take no keyboard focus; these keys reach every command.
+void TfrmMain::bindShortcuts()
+{
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { SpeedButton1Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { SpeedButton2Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), [this] { ui->aGetHash1->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), [this] { ui->aGetHash2->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { ui->aSaveHash1->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { ui->aSaveHash2->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { ui->aCompare->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { ui->aCompare->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Button1Click(); }},
+        {QKeySequence(Qt::Key_F1), [this] { ui->N2->trigger(); }},
+        // Alt alone reaches the menu through the style; F10 as on other
+        // Linux desktop programs.
+        {QKeySequence(Qt::Key_F10), [this] { ui->MainMenu1->setActiveAction(ui->N1->menuAction()); }},
+    };
+    for (const auto &[sequence, run] : keys) {
+        auto *shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+}
+
+// Screen readers name each control after its caption or tooltip, with the
+// slot it belongs to ("Путь до файла — Файл 1"), and describe the buttons as
+// their tooltips do. The result line is read as the text it shows.
+void TfrmMain::describeForScreenReaders()
+{
+    const auto name = [](QString what, const QGroupBox *frame) {
+        if (what.endsWith(QLatin1Char(':')))
+            what.chop(1);
+        return frame ? what + QStringLiteral(" — ") + frame->title() : what;
+    };
+    ui->ComboBox1->setAccessibleName(name(ui->Label4->text(), nullptr));
+    ui->Label4->setBuddy(ui->ComboBox1);
+    const std::pair<QLabel *, QLabel *> captions[] = {{ui->Label1, ui->Label5}, {ui->Label2, ui->Label6}};
+    for (const SlotWidgets &slot : m_slots) {
+        const auto &[pathCaption, hashCaption] = captions[static_cast<int>(slot.id)];
+        slot.path->setAccessibleName(name(pathCaption->text(), slot.frame));
+        slot.hash->setAccessibleName(name(hashCaption->text(), slot.frame));
+        pathCaption->setBuddy(slot.path);
+        hashCaption->setBuddy(slot.hash);
+        for (QToolButton *button : {slot.choose, slot.compute}) {
+            button->setAccessibleName(name(button->toolTip(), slot.frame));
+            button->setAccessibleDescription(button->toolTip());
+        }
+        slot.save->setAccessibleName(name(saveHint(Workspace(), slot.id), slot.frame));
+        slot.save->setAccessibleDescription(saveHint(m_ws, slot.id));
+    }
+}
+
+void TfrmMain::fitCaptionsToFont()
+{
+    for (QWidget *caption : std::initializer_list<QWidget *>{ui->Label4, ui->Label1, ui->Label2, ui->Label5, ui->Label6,
+                                                             ui->cbCheckRegister})
+        widenToFit(caption, caption->sizeHint().width());
+    constexpr int kButtonMargins = 12;
+    for (QPushButton *button : {ui->Button1, ui->Button3})
+        widenToFit(button, button->fontMetrics().horizontalAdvance(button->text()) + kButtonMargins);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -217,18 +245,14 @@ void TfrmMain::FormShow()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing ends the program; a file being hashed is simply abandoned.
-    if (m_hashing)
-        m_hashing->cancel = true;
+    // Closing ends the program without asking; a file operation under way is
+    // cancelled, and its worker, if stuck, left behind.
+    m_tasks->cancel();
     event->accept();
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->GroupBox1 || watched == ui->Edit1 || watched == ui->Edit2)
-        return handleDrop(SlotId::One, event) || QMainWindow::eventFilter(watched, event);
-    if (watched == ui->GroupBox2 || watched == ui->Edit3 || watched == ui->Edit4)
-        return handleDrop(SlotId::Two, event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip) {
         if (watched == ui->SpeedButton3)
             aSaveHash1Hint();
@@ -236,69 +260,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             aSaveHash2Hint();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool TfrmMain::handleDrop(SlotId slot, QEvent *event)
-{
-    const auto type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return false;
-    auto *drop = static_cast<QDropEvent *>(event);
-    // Plain text dragged onto a path field is left to the field itself.
-    if (!drop->mimeData()->hasUrls())
-        return false;
-    const std::optional<QString> file = droppedFile(drop->mimeData());
-    if (!file || m_commandRunning) {
-        drop->ignore();
-        return true;
-    }
-    drop->acceptProposedAction();
-    if (type == QEvent::Drop) {
-        // Run it once the drop is over: the checksum question is modal, and
-        // the program the file came from waits for the drop to finish.
-        QTimer::singleShot(0, this, [this, slot, path = *file] {
-            runCommand([this, slot, &path] { openFile(m_ws, slot, path, *this); });
-        });
-    }
-    return true;
-}
-
-// Screen readers name each control after its caption or tooltip, with the
-// slot it belongs to: "Путь до файла — Файл 1".
-void TfrmMain::setAccessibleNames()
-{
-    const auto name = [](const QString &what, const QGroupBox *slot) {
-        QString text = what;
-        if (text.endsWith(QLatin1Char(':')))
-            text.chop(1);
-        return slot ? text + QStringLiteral(" — ") + slot->title() : text;
-    };
-    const QString saveTip = saveHint(Workspace(), SlotId::One);
-    const struct
-    {
-        QWidget *widget;
-        QString name;
-    } names[] = {
-        {ui->ComboBox1, name(ui->Label4->text(), nullptr)},
-        {ui->Edit1, name(ui->Label1->text(), ui->GroupBox1)},
-        {ui->Edit2, name(ui->Label5->text(), ui->GroupBox1)},
-        {ui->Edit3, name(ui->Label2->text(), ui->GroupBox2)},
-        {ui->Edit4, name(ui->Label6->text(), ui->GroupBox2)},
-        {ui->SpeedButton1, name(ui->SpeedButton1->toolTip(), ui->GroupBox1)},
-        {ui->SpeedButton2, name(ui->SpeedButton2->toolTip(), ui->GroupBox2)},
-        {ui->sbGetCheckSum1, name(ui->aGetHash1->toolTip(), ui->GroupBox1)},
-        {ui->sbGetCheckSum2, name(ui->aGetHash2->toolTip(), ui->GroupBox2)},
-        {ui->SpeedButton3, name(saveTip, ui->GroupBox1)},
-        {ui->SpeedButton4, name(saveTip, ui->GroupBox2)},
-        {ui->Label3, name(kResultPrefix, nullptr)},
-    };
-    for (const auto &[widget, text] : names)
-        widget->setAccessibleName(text);
-    ui->Label4->setBuddy(ui->ComboBox1);
-    ui->Label1->setBuddy(ui->Edit1);
-    ui->Label5->setBuddy(ui->Edit2);
-    ui->Label2->setBuddy(ui->Edit3);
-    ui->Label6->setBuddy(ui->Edit4);
 }
 
 void TfrmMain::N2Click()
@@ -312,7 +273,7 @@ void TfrmMain::N2Click()
         QString(),
         QStringLiteral(SUMVERA_COPYRIGHT),
     };
-    messageBox(this, QMessageBox::Information, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    showMessageBox(this, QMessageBox::Information, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 void TfrmMain::Button1Click()
@@ -322,32 +283,32 @@ void TfrmMain::Button1Click()
 
 void TfrmMain::SpeedButton1Click()
 {
-    runCommand([this] { sumvera::chooseFile(m_ws, SlotId::One, *this); });
+    chooseFileInto(SlotId::One);
 }
 
 void TfrmMain::SpeedButton2Click()
 {
-    runCommand([this] { sumvera::chooseFile(m_ws, SlotId::Two, *this); });
+    chooseFileInto(SlotId::Two);
 }
 
 void TfrmMain::sbGetCheckSum1Click()
 {
-    runCommand([this] { computeHash(m_ws, SlotId::One, *this); });
+    computeInto(SlotId::One);
 }
 
 void TfrmMain::sbGetCheckSum2Click()
 {
-    runCommand([this] { computeHash(m_ws, SlotId::Two, *this); });
+    computeInto(SlotId::Two);
 }
 
 void TfrmMain::aSaveHash1Execute()
 {
-    runCommand([this] { saveHash(m_ws, SlotId::One); });
+    saveFrom(SlotId::One);
 }
 
 void TfrmMain::aSaveHash2Execute()
 {
-    runCommand([this] { saveHash(m_ws, SlotId::Two); });
+    saveFrom(SlotId::Two);
 }
 
 void TfrmMain::aCompareExecute()
@@ -357,22 +318,22 @@ void TfrmMain::aCompareExecute()
 
 void TfrmMain::aGetHash1Update()
 {
-    ui->aGetHash1->setEnabled(canCompute(m_ws, SlotId::One));
+    updateCompute(SlotId::One);
 }
 
 void TfrmMain::aGetHash2Update()
 {
-    ui->aGetHash2->setEnabled(canCompute(m_ws, SlotId::Two));
+    updateCompute(SlotId::Two);
 }
 
 void TfrmMain::aSaveHash1Update()
 {
-    ui->aSaveHash1->setEnabled(canSave(m_ws, SlotId::One));
+    updateSave(SlotId::One);
 }
 
 void TfrmMain::aSaveHash2Update()
 {
-    ui->aSaveHash2->setEnabled(canSave(m_ws, SlotId::Two));
+    updateSave(SlotId::Two);
 }
 
 void TfrmMain::aCompareUpdate()
@@ -380,24 +341,50 @@ void TfrmMain::aCompareUpdate()
     ui->aCompare->setEnabled(canCompare(m_ws));
 }
 
-void TfrmMain::ActionList1Update()
-{
-    aGetHash1Update();
-    aGetHash2Update();
-    aSaveHash1Update();
-    aSaveHash2Update();
-    aCompareUpdate();
-}
-
-// Tooltips take markup when they look like it; a path never should.
 void TfrmMain::aSaveHash1Hint()
 {
-    ui->aSaveHash1->setToolTip(Qt::convertFromPlainText(saveHint(m_ws, SlotId::One), Qt::WhiteSpaceNormal));
+    showSaveHint(SlotId::One);
 }
 
 void TfrmMain::aSaveHash2Hint()
 {
-    ui->aSaveHash2->setToolTip(Qt::convertFromPlainText(saveHint(m_ws, SlotId::Two), Qt::WhiteSpaceNormal));
+    showSaveHint(SlotId::Two);
+}
+
+void TfrmMain::ActionList1Update()
+{
+    for (const auto &[action, update] : ActionList1)
+        (this->*update)();
+}
+
+void TfrmMain::chooseFileInto(SlotId slot)
+{
+    runCommand([this, slot] { sumvera::chooseFile(m_ws, slot, *this, *m_tasks); });
+}
+
+void TfrmMain::computeInto(SlotId slot)
+{
+    runCommand([this, slot] { computeHash(m_ws, slot, *this, *m_tasks); });
+}
+
+void TfrmMain::saveFrom(SlotId slot)
+{
+    runCommand([this, slot] { saveHash(m_ws, slot, *m_tasks); });
+}
+
+void TfrmMain::updateCompute(SlotId slot)
+{
+    slotWidgets(slot).computeAction->setEnabled(canCompute(m_ws, slot));
+}
+
+void TfrmMain::updateSave(SlotId slot)
+{
+    slotWidgets(slot).saveAction->setEnabled(canSave(m_ws, slot));
+}
+
+void TfrmMain::showSaveHint(SlotId slot)
+{
+    slotWidgets(slot).saveAction->setToolTip(toolTipText(saveHint(m_ws, slot), slotWidgets(slot).save));
 }
 
 void TfrmMain::runCommand(const std::function<void()> &command)
@@ -425,91 +412,39 @@ void TfrmMain::runCommand(const std::function<void()> &command)
 
 void TfrmMain::showError(const QString &message)
 {
-    messageBox(this, QMessageBox::Critical, message, QMessageBox::Ok);
+    showMessageBox(this, QMessageBox::Critical, message, QMessageBox::Ok);
 }
 
 void TfrmMain::showWorkspace()
 {
-    setTextIfChanged(ui->Edit1, m_ws.slot(SlotId::One).path);
-    setTextIfChanged(ui->Edit2, m_ws.slot(SlotId::One).hash);
-    setTextIfChanged(ui->Edit3, m_ws.slot(SlotId::Two).path);
-    setTextIfChanged(ui->Edit4, m_ws.slot(SlotId::Two).hash);
-    ui->ComboBox1->setCurrentIndex(m_ws.algorithm ? static_cast<int>(*m_ws.algorithm) : -1);
+    for (const SlotWidgets &slot : m_slots) {
+        setTextIfChanged(slot.path, m_ws.slot(slot.id).path);
+        setTextIfChanged(slot.hash, m_ws.slot(slot.id).hash);
+    }
+    ui->ComboBox1->setCurrentIndex(m_ws.algorithm ? ui->ComboBox1->findData(static_cast<int>(*m_ws.algorithm)) : -1);
     ui->cbCheckRegister->setChecked(m_ws.caseSensitive);
     ui->Label3->setText(m_ws.result);
-    ui->Label3->adjustSize();
+    ui->Label3->resize(ui->Label3->sizeHint().expandedTo(kResultSize));
 }
 
 std::optional<QString> TfrmMain::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this);
-    if (path.isEmpty())
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return OpenDialog1->selectedFiles().constFirst();
 }
 
 bool TfrmMain::warning(const QString &text)
 {
-    return messageBox(this, QMessageBox::Warning, text, QMessageBox::Ok) == QMessageBox::Ok;
+    return showMessageBox(this, QMessageBox::Warning, text, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool TfrmMain::question(const QString &text)
 {
-    return messageBox(this, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showMessageBox(this, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TfrmMain::focusAlgorithmSelector()
 {
     ui->ComboBox1->setFocus();
-}
-
-QByteArray TfrmMain::fileDigest(const QString &path, Algorithm algorithm)
-{
-    DigestProgress progress;
-    QByteArray digest;
-    std::exception_ptr error;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            digest = sumvera::fileDigest(path, algorithm, &progress);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }));
-
-    m_hashing = &progress;
-    bool timedOut = false;
-    {
-        // Most files are done in a blink: wait a moment with the window
-        // painting but taking no input, as if the command ran right here.
-        QEventLoop wait;
-        connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
-        QTimer delay;
-        delay.setSingleShot(true);
-        delay.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
-        connect(&delay, &QTimer::timeout, &wait, [&] {
-            timedOut = true;
-            wait.quit();
-        });
-        delay.start(kProgressDelayMs);
-        worker->start();
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!worker->isFinished() && !timedOut)
-        progress.cancel = true; // the application is quitting
-    if (!worker->isFinished() && !progress.cancel) {
-        HashProgressDialog dialog(path, algorithmName(algorithm), progress, this);
-        connect(worker.get(), &QThread::finished, &dialog, &QDialog::accept);
-        if (!worker->isFinished())
-            dialog.exec();
-        // Cancel, Esc, closing the dialog, or the application quitting.
-        if (!worker->isFinished())
-            progress.cancel = true;
-    }
-    worker->wait();
-    m_hashing = nullptr;
-    if (progress.cancel)
-        throw Cancelled();
-    if (error)
-        std::rethrow_exception(error);
-    return digest;
 }

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "Commands.h"
-#include "Digest.h"
 #include "Workspace.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TfrmMain;
 }
 
+class BackgroundTasks;
 class QAction;
+class QFileDialog;
+class QGroupBox;
+class QLineEdit;
 class QToolButton;
 
 // The program's only window. It owns the workspace, shows it in its controls,
@@ -34,10 +40,6 @@ public:
     bool warning(const QString &text) override;
     bool question(const QString &text) override;
     void focusAlgorithmSelector() override;
-    QByteArray fileDigest(const QString &path, sumvera::Algorithm algorithm) override;
-
-    // Hashing that takes longer than this gets a progress dialog.
-    static constexpr int kProgressDelayMs = 500;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,18 +68,46 @@ private:
     // Every availability rule at once; runs when the application goes idle.
     void ActionList1Update();
 
+    // The controls of one slot; the twin handlers above pass their slot to
+    // the helpers below.
+    struct SlotWidgets
+    {
+        sumvera::SlotId id;
+        QGroupBox *frame;
+        QLineEdit *path;
+        QLineEdit *hash;
+        QToolButton *choose;
+        QToolButton *compute;
+        QToolButton *save;
+        QAction *computeAction;
+        QAction *saveAction;
+    };
+    const SlotWidgets &slotWidgets(sumvera::SlotId slot) const { return m_slots[static_cast<int>(slot)]; }
+    void chooseFileInto(sumvera::SlotId slot);
+    void computeInto(sumvera::SlotId slot);
+    void saveFrom(sumvera::SlotId slot);
+    void updateCompute(sumvera::SlotId slot);
+    void updateSave(sumvera::SlotId slot);
+    void showSaveHint(sumvera::SlotId slot);
+
+    void bindSlot(const SlotWidgets &slot);
+    void bindShortcuts();
+    void describeForScreenReaders();
+    void fitCaptionsToFont();
+
     // The one place where a command runs and where its errors end up.
     void runCommand(const std::function<void()> &command);
     void showWorkspace();
     void showError(const QString &message);
-    void bindToolButton(QToolButton *button, QAction *action);
-    void setAccessibleNames();
-    // A drag or drop onto a slot's frame or one of its fields; false for other events.
-    bool handleDrop(sumvera::SlotId slot, QEvent *event);
 
     std::unique_ptr<Ui::TfrmMain> ui;
+    std::array<SlotWidgets, 2> m_slots;
+    // The file-open dialog both slots share.
+    QFileDialog *OpenDialog1;
+    // The actions with availability rules, each with its update handler.
+    std::vector<std::pair<QAction *, void (TfrmMain::*)()>> ActionList1;
+    BackgroundTasks *m_tasks;
     sumvera::Workspace m_ws;
-    sumvera::DigestProgress *m_hashing = nullptr;
     bool m_commandRunning = false;
     bool m_shown = false;
 };

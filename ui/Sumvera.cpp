@@ -9,5 +9,5 @@ int main(int argc, char *argv[])
     setUpApplication();
     TfrmMain frmMain;
     frmMain.show();
-    return app.exec();
+    return leaveApplication(app.exec());
 }

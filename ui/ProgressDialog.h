@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Task.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+class QLabel;
+class QProgressBar;
+
+// Shows how far a file operation has got, and lets the user stop it.
+class ProgressDialog : public QProgressDialog
+{
+    Q_OBJECT
+
+public:
+    // started: when the operation began, for its speed.
+    ProgressDialog(const sumvera::TaskInfo &info, const sumvera::TaskProgress &progress, QElapsedTimer started,
+                   QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    const sumvera::TaskProgress &m_progress;
+    QElapsedTimer m_started;
+    QString m_header;
+    QLabel *m_label;
+    QProgressBar *m_bar;
+};
+
+// "1,5 ГБ", "512 байт": binary multiples with the usual Russian unit names.
+QString formatSize(qint64 bytes);

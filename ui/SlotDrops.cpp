@@ -1,0 +1,76 @@
+#include "SlotDrops.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// The name of the one local file a drop carries, as the bytes the file
+// system has it: a name that is not UTF-8 survives only in that form.
+std::optional<QByteArray> droppedName(const QMimeData *mime)
+{
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QUrl &url = urls.first();
+#ifdef Q_OS_WIN
+    return url.toLocalFile().toUtf8();
+#else
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return std::nullopt;
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+#endif
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+} // namespace
+
+SlotDrops::SlotDrops(Busy busy, Open open, QObject *parent)
+    : QObject(parent)
+    , m_busy(std::move(busy))
+    , m_open(std::move(open))
+{
+}
+
+void SlotDrops::watch(QWidget *target, sumvera::SlotId slot)
+{
+    m_targets.insert(target, slot);
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+}
+
+bool SlotDrops::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasUrls())
+        return false;
+    const std::optional<QByteArray> name = droppedName(drop->mimeData());
+    // A name that is not UTF-8 is taken, so that the user hears why it
+    // cannot be opened; otherwise only a regular file is.
+    const bool takeIt = name && (!isUtf8(*name) || QFileInfo(QString::fromUtf8(*name)).isFile());
+    if (!takeIt || m_busy()) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) {
+        // Open it once the drop is over: the checksum question is modal, and
+        // the program the file came from waits for the drop to finish.
+        QTimer::singleShot(0, this, [this, slot = m_targets.value(watched), bytes = *name] { m_open(slot, bytes); });
+    }
+    return true;
+}
