@@ -18,7 +18,7 @@ void checkNameLength(const QString &action, const QString &fileName)
                        QStringLiteral("имя файла длиннее %1 символов").arg(kMaxFileNameLength));
 }
 
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = qint64(64) * 1024;
 
 } // namespace
 

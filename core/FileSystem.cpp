@@ -480,7 +480,7 @@ void ignoreFileSizeSignal()
 QString pathFromNameBytes(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString path = decoder.decode(bytes);
+    QString path = decoder.decode(bytes);
     if (decoder.hasError())
         throwFileError(action::kOpen, path, reason::kInexactName);
     return path;

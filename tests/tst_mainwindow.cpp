@@ -512,6 +512,7 @@ private Q_SLOTS:
         QTest::newRow("Cancel button") << QStringLiteral("button");
         QTest::newRow("Esc") << QStringLiteral("escape");
         QTest::newRow("dialog closed") << QStringLiteral("close");
+        QTest::newRow("dialog rejected") << QStringLiteral("reject");
     }
     void progressDialogAndCancel()
     {
@@ -529,6 +530,8 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
             else if (how == QLatin1String("escape"))
                 QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (how == QLatin1String("reject"))
+                dialog->reject();
             else
                 dialog->close();
             cancelled = true;

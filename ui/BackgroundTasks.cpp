@@ -126,7 +126,10 @@ void BackgroundTasks::run(const TaskInfo &info, Job job)
         QGuiApplication::restoreOverrideCursor();
         release.busyCursor = false;
         dialog = std::make_unique<ProgressDialog>(info, worker->progress, clock, m_window);
+        // Cancel, closing, and Esc (which rejects the dialog when its own
+        // shortcut does not catch the key first).
         connect(dialog.get(), &QProgressDialog::canceled, this, &BackgroundTasks::cancel);
+        connect(dialog.get(), &QDialog::rejected, this, &BackgroundTasks::cancel);
         dialog->show();
     });
     delay.start(kDialogDelayMs);

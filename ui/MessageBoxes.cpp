@@ -66,7 +66,7 @@ QString toolTipText(const QString &text, const QWidget *near)
     constexpr int kScreenMargin = 32;
     const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
     const int maxWidth = screen ? screen->availableGeometry().width() - kScreenMargin : 600;
-    const QString lines = wrapToWidth(text, QFontMetrics(QToolTip::font()), maxWidth);
+    QString lines = wrapToWidth(text, QFontMetrics(QToolTip::font()), maxWidth);
     // Tooltips take text for markup when it looks like it; then it is
     // escaped, in a paragraph that keeps every space and line as it is.
     if (!Qt::mightBeRichText(lines))
