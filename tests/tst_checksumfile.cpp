@@ -184,8 +184,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(target));
             kept = dir.write(QStringLiteral("f.checksum/inside"), kOld);
         } else if (how == QLatin1String("no-folder")) {
-            QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
-            kept = dir.write(QStringLiteral("sub/f.checksum"), kOld);
+            kept.clear(); // nothing there to keep; nothing may be created
         } else if (how == QLatin1String("read-only link")) {
             kept = dir.write(QStringLiteral("elsewhere"), kOld);
             QVERIFY(QFile::link(QStringLiteral("elsewhere"), target));
@@ -227,7 +226,8 @@ private Q_SLOTS:
             QCOMPARE(refused, 1);
         }
 #endif
-        QCOMPARE(TestFolder::read(kept), kOld);
+        if (!kept.isEmpty())
+            QCOMPARE(TestFolder::read(kept), kOld);
         QCOMPARE(dir.entries(), before); // no temporary file left behind
     }
 

@@ -590,7 +590,7 @@ private Q_SLOTS:
         const double done = bytes(match.captured(1), match.captured(2));
         const double speed = bytes(match.captured(3), match.captured(4));
         const double average = done * 1000 / static_cast<double>(elapsedAtSpeed);
-        QVERIFY2(speed > average / 2 && speed < average * 2,
+        QVERIFY2(speed > average * 0.8 && speed < average * 1.25,
                  qPrintable(QStringLiteral("shown %1 B/s, average %2 B/s").arg(speed).arg(average)));
         QCOMPARE(bar, QStringLiteral("%1 %").arg(static_cast<qint64>(done * 100 / (qint64(256) << 30))));
     }
