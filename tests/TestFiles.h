@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,17 @@ private:
 
     QTemporaryDir m_dir;
 };
+
+// The message of the FileError that call() throws, or "<no error>".
+inline QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const sumvera::FileError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
 
 // Deterministic bytes that do not repeat within a block.
 inline QByteArray patternBytes(qsizetype size)

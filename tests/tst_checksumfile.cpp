@@ -18,16 +18,6 @@ const QByteArray kOld("SHA1:0123456789012345678901234567890123456789\r\n");
 const QString kNewLine = QStringLiteral("SHA256:") + QString(64, QLatin1Char('c'));
 const QByteArray kNewBytes = kNewLine.toLatin1() + "\r\n";
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const FileError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 } // namespace
 
 class TestChecksumFile : public QObject

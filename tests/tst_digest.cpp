@@ -48,16 +48,6 @@ private:
     std::thread m_thread;
 };
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const FileError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 } // namespace
 
 class TestDigest : public QObject

@@ -23,16 +23,6 @@ namespace {
 const QByteArray kOld("SHA1:0123456789012345678901234567890123456789\r\n");
 const QString kNewLine = QStringLiteral("SHA256:") + QString(64, QLatin1Char('c'));
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const FileError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 bool waitForWorkersToEnd()
 {
     return QTest::qWaitFor([] { return BackgroundTasks::workersAlive() == 0; }, 10000);

@@ -107,57 +107,26 @@ static mode_t mode_of(int flags, va_list args)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
 }
 
-int open(const char *path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (fails(OP_OPEN, matches(path))) {
-        errno = error_code;
-        return -1;
+// open, open64, openat and openat64 alike: fail when armed, else open and
+// note whether the file is one of those chosen.
+#define SHIM_OPEN(name, parameters, arguments)                                                                         \
+    int name parameters                                                                                                \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        const mode_t mode = mode_of(flags, args);                                                                      \
+        va_end(args);                                                                                                  \
+        if (fails(OP_OPEN, matches(path))) {                                                                           \
+            errno = error_code;                                                                                        \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+        return open_common(REAL(name) arguments, path);                                                                \
     }
-    return open_common(REAL(open)(path, flags, mode), path);
-}
 
-int open64(const char *path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (fails(OP_OPEN, matches(path))) {
-        errno = error_code;
-        return -1;
-    }
-    return open_common(REAL(open64)(path, flags, mode), path);
-}
-
-int openat(int dir, const char *path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (fails(OP_OPEN, matches(path))) {
-        errno = error_code;
-        return -1;
-    }
-    return open_common(REAL(openat)(dir, path, flags, mode), path);
-}
-
-int openat64(int dir, const char *path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (fails(OP_OPEN, matches(path))) {
-        errno = error_code;
-        return -1;
-    }
-    return open_common(REAL(openat64)(dir, path, flags, mode), path);
-}
+SHIM_OPEN(open, (const char *path, int flags, ...), (path, flags, mode))
+SHIM_OPEN(open64, (const char *path, int flags, ...), (path, flags, mode))
+SHIM_OPEN(openat, (int dir, const char *path, int flags, ...), (dir, path, flags, mode))
+SHIM_OPEN(openat64, (int dir, const char *path, int flags, ...), (dir, path, flags, mode))
 
 // The forms fortified builds call.
 int __open_2(const char *path, int flags)
