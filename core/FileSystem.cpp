@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#ifdef Q_OS_UNIX
+// SUMVERA_PORTABLE_FILES builds the fallback on POSIX systems too, so that it
+// can be compiled and tried there.
+#if defined(Q_OS_UNIX) && !defined(SUMVERA_PORTABLE_FILES)
+#define SUMVERA_POSIX_FILES
+#endif
+
+#ifdef SUMVERA_POSIX_FILES
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -31,7 +37,7 @@ namespace {
 
 } // namespace
 
-#ifdef Q_OS_UNIX
+#ifdef SUMVERA_POSIX_FILES
 
 namespace {
 
@@ -66,6 +72,11 @@ private:
     int m_fd;
 };
 
+bool operator==(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // What tells a changed file from an unchanged one without reading it again.
 struct Stamp
 {
@@ -73,16 +84,20 @@ struct Stamp
     {
     };
 
+#ifdef Q_OS_DARWIN
+    const timespec &modified() const { return st.st_mtimespec; }
+    const timespec &changed() const { return st.st_ctimespec; }
+#else
+    const timespec &modified() const { return st.st_mtim; }
+    const timespec &changed() const { return st.st_ctim; }
+#endif
+
     bool sameContentAs(const Stamp &other) const
     {
-        const bool sameTimes = st.st_mtim.tv_sec == other.st.st_mtim.tv_sec
-                            && st.st_mtim.tv_nsec == other.st.st_mtim.tv_nsec;
         // Removing or linking the file changes its change time but not its
         // content; a write always moves the modification time as well.
-        const bool sameChange = st.st_nlink != other.st.st_nlink
-                             || (st.st_ctim.tv_sec == other.st.st_ctim.tv_sec
-                                 && st.st_ctim.tv_nsec == other.st.st_ctim.tv_nsec);
-        return st.st_size == other.st.st_size && sameTimes && sameChange;
+        const bool sameChange = st.st_nlink != other.st.st_nlink || changed() == other.changed();
+        return st.st_size == other.st.st_size && modified() == other.modified() && sameChange;
     }
 };
 
@@ -394,7 +409,7 @@ void ignoreFileSizeSignal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-#else // not Q_OS_UNIX: the portable fallback
+#else // the portable fallback
 
 struct FileSource::Handle
 {

@@ -18,8 +18,7 @@ constexpr int kPathWidth = 420;
 // mostly noise.
 constexpr qint64 kFairSampleMs = 1000;
 
-} // namespace
-
+// "1,5 ГБ", "512 байт": binary multiples with the usual Russian unit names.
 QString formatSize(qint64 bytes)
 {
     static const char16_t *const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
@@ -34,6 +33,8 @@ QString formatSize(qint64 bytes)
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     return russian.toString(value, 'f', value < 10 ? 1 : 0) + QLatin1Char(' ') + QString::fromUtf16(units[unit]);
 }
+
+} // namespace
 
 ProgressDialog::ProgressDialog(const sumvera::TaskInfo &info, const sumvera::TaskProgress &progress,
                                QElapsedTimer started, QWidget *parent)

@@ -27,6 +27,3 @@ private:
     QLabel *m_label;
     QProgressBar *m_bar;
 };
-
-// "1,5 ГБ", "512 байт": binary multiples with the usual Russian unit names.
-QString formatSize(qint64 bytes);
