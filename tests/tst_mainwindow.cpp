@@ -20,6 +20,10 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include <algorithm>
 #include <climits>
 
 using namespace sumvera;
