@@ -20,6 +20,24 @@ void checkNameLength(const QString &action, const QString &fileName)
 
 constexpr qint64 kReadChunk = qint64(64) * 1024;
 
+// The bytes of a line, CRs and LF already gone, as text.
+QString decodeLine(const QByteArray &line)
+{
+    // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
+    // not part of the format, and the name part holding it matches nothing.
+    // Stateless: an unfinished sequence at the end is decoded too, not kept
+    // back for input that never comes.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(line);
+}
+
+// The bytes a checksum file holds for a line: UTF-8 and CR LF.
+QByteArray checksumFileContent(const QString &line)
+{
+    return line.toUtf8() + "\r\n";
+}
+
 } // namespace
 
 QString checksumFileName(const QString &dataPath)
@@ -40,13 +58,7 @@ QString firstLine(const QByteArray &content)
     const qsizetype lf = content.indexOf('\n');
     QByteArray line = lf < 0 ? content : content.left(lf);
     line.replace("\r", "");
-    // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
-    // not part of the format, and the name part holding it matches nothing.
-    // Stateless: an unfinished sequence at the end is decoded too, not kept
-    // back for input that never comes.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(line);
+    return decodeLine(line);
 }
 
 ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress)
@@ -76,12 +88,7 @@ ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress)
         if (lf >= 0)
             break;
     }
-    return splitChecksumLine(firstLine(line));
-}
-
-QByteArray checksumFileContent(const QString &line)
-{
-    return line.toUtf8() + "\r\n";
+    return splitChecksumLine(decodeLine(line));
 }
 
 void writeChecksumFile(const QString &fileName, const QString &line, TaskProgress *progress)

@@ -36,9 +36,6 @@ QString firstLine(const QByteArray &content);
 // refused. Throws FileError, or Cancelled when progress->cancel is set.
 ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress = nullptr);
 
-// The bytes a checksum file holds for a line: UTF-8 and CR LF.
-QByteArray checksumFileContent(const QString &line);
-
 // Replaces the file with the one line and CR LF. Either the whole new content
 // reaches the disk or the old file stays as it was. Throws FileError, or
 // Cancelled when progress->cancel is set before the old file is replaced.

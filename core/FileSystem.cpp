@@ -144,17 +144,10 @@ FileSource::FileSource(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK keeps open() from waiting for a writer when the path names a
     // FIFO; fstat on the open descriptor then tells what it really is.
+    // A UNIX socket cannot be opened at all: ENXIO, whose reason says so.
     m_handle->fd.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!m_handle->fd) {
-        const int error = errno;
-        struct stat st
-        {
-        };
-        // A UNIX socket cannot be opened at all (ENXIO).
-        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            refuseNonRegular(path, S_ISDIR(st.st_mode));
-        throwSystemError(action::kOpen, path, error);
-    }
+    if (!m_handle->fd)
+        throwSystemError(action::kOpen, path, errno);
     const int fd = m_handle->fd.get();
     if (::fstat(fd, &m_handle->opened.st) != 0)
         throwSystemError(action::kOpen, path, errno);
@@ -236,11 +229,10 @@ public:
                 break;
         }
         m_error = m_fd ? 0 : errno;
-        m_created = bool(m_fd);
     }
     ~TemporaryFile()
     {
-        if (m_created && !m_renamed) {
+        if (m_error == 0 && !m_renamed) {
             m_fd.reset();
             ::unlinkat(m_dir, m_name.constData(), 0);
         }
@@ -263,8 +255,7 @@ private:
     int m_dir;
     QByteArray m_name;
     Fd m_fd;
-    int m_error = 0;
-    bool m_created = false;
+    int m_error = 0; // of the creation; 0: the file exists
     bool m_renamed = false;
 };
 
@@ -376,15 +367,11 @@ void checkExactName(const QString &action, const QString &path)
         return;
     // Walk the path: for each part that shows U+FFFD, look in its folder for
     // other names that read the same once decoded.
-    const QStringList parts = path.split(QLatin1Char('/'));
-    QByteArray folder = path.startsWith(QLatin1Char('/')) ? QByteArray("/") : QByteArray(".");
-    QByteArray built = path.startsWith(QLatin1Char('/')) ? QByteArray("/") : QByteArray();
-    for (const QString &part : parts) {
-        if (part.isEmpty())
-            continue;
+    QByteArray folder = path.startsWith(QLatin1Char('/')) ? QByteArray("/") : QByteArray(); // as far as walked
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QByteArray exact = QFile::encodeName(part);
         if (part.contains(QChar::ReplacementCharacter)) {
-            DIR *listing = ::opendir(folder.constData());
+            DIR *listing = ::opendir(folder.isEmpty() ? "." : folder.constData());
             if (!listing)
                 return; // the operation itself will say what is wrong
             bool lookalike = false;
@@ -397,10 +384,9 @@ void checkExactName(const QString &action, const QString &path)
             if (lookalike)
                 throwFileError(action, path, reason::kInexactName);
         }
-        if (!built.isEmpty() && !built.endsWith('/'))
-            built += '/';
-        built += exact;
-        folder = built;
+        if (!folder.isEmpty() && !folder.endsWith('/'))
+            folder += '/';
+        folder += exact;
     }
 }
 
@@ -492,13 +478,21 @@ void ignoreFileSizeSignal()
 
 #endif
 
-QString pathFromNameBytes(const QByteArray &bytes)
+std::optional<QString> decodeNameBytes(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString path = decoder.decode(bytes);
     if (decoder.hasError())
-        throwFileError(action::kOpen, path, reason::kInexactName);
+        return std::nullopt;
     return path;
+}
+
+QString pathFromNameBytes(const QByteArray &bytes)
+{
+    std::optional<QString> path = decodeNameBytes(bytes);
+    if (!path)
+        throwFileError(action::kOpen, QString::fromUtf8(bytes), reason::kInexactName);
+    return *std::move(path);
 }
 
 } // namespace sumvera

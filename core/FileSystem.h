@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // Everything the program asks of the file system. On POSIX systems it works
 // with descriptors directly (regular files only, atomic replacement, checked
@@ -62,8 +63,10 @@ void replaceFile(const QString &path, const QByteArray &content, const std::atom
 // file or none. Cheap unless path holds U+FFFD.
 void checkExactName(const QString &action, const QString &path);
 
-// The path of local file name bytes (from a dropped URL, say); throws
-// FileError when the bytes are not a name the program can pass on exactly.
+// The path of local file name bytes (from a dropped URL, say), or nothing
+// when the bytes are not UTF-8, and so not a name the program can pass on
+// exactly. pathFromNameBytes throws FileError for those instead.
+std::optional<QString> decodeNameBytes(const QByteArray &bytes);
 QString pathFromNameBytes(const QByteArray &bytes);
 
 // Lets a write beyond the file size limit fail with an error instead of

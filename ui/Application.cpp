@@ -41,12 +41,13 @@ bool findTahoma()
         return true;
     for (const char *folder : kTahomaFolders) {
         const QDir dir(QString::fromLatin1(folder));
-        const QStringList files =
-            dir.entryList({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}, QDir::Files);
-        bool added = false;
-        for (const QString &file : files)
-            added = QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0 || added;
-        if (added && haveTahoma())
+        bool found = false;
+        for (const QString &file :
+             dir.entryList({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}, QDir::Files)) {
+            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+            found = found || QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Tahoma"));
+        }
+        if (found)
             return true;
     }
     return false;

@@ -1,7 +1,8 @@
 #include "SlotDrops.h"
 
+#include "FileSystem.h"
+
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
@@ -27,11 +28,6 @@ std::optional<QByteArray> droppedName(const QMimeData *mime)
         return std::nullopt;
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 #endif
-}
-
-bool isUtf8(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 } // namespace
@@ -61,7 +57,8 @@ bool SlotDrops::eventFilter(QObject *watched, QEvent *event)
     const std::optional<QByteArray> name = droppedName(drop->mimeData());
     // A name that is not UTF-8 is taken, so that the user hears why it
     // cannot be opened; otherwise only a regular file is.
-    const bool takeIt = name && (!isUtf8(*name) || QFileInfo(QString::fromUtf8(*name)).isFile());
+    const std::optional<QString> path = name ? sumvera::decodeNameBytes(*name) : std::nullopt;
+    const bool takeIt = name && (!path || QFileInfo(*path).isFile());
     if (!takeIt || m_busy()) {
         drop->ignore();
         return true;
