@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <memory>
 
 namespace sumvera {
@@ -16,26 +17,6 @@ void checkNameLength(const QString &action, const QString &fileName)
     if (fileName.size() > kMaxFileNameLength)
         throwFileError(action, fileName,
                        QStringLiteral("имя файла длиннее %1 символов").arg(kMaxFileNameLength));
-}
-
-constexpr qint64 kReadChunk = qint64(64) * 1024;
-
-// The bytes of a line, CRs and LF already gone, as text.
-QString decodeLine(const QByteArray &line)
-{
-    // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
-    // not part of the format, and the name part holding it matches nothing.
-    // Stateless: an unfinished sequence at the end is decoded too, not kept
-    // back for input that never comes.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(line);
-}
-
-// The bytes a checksum file holds for a line: UTF-8 and CR LF.
-QByteArray checksumFileContent(const QString &line)
-{
-    return line.toUtf8() + "\r\n";
 }
 
 } // namespace
@@ -53,48 +34,81 @@ ChecksumLine splitChecksumLine(const QString &line)
     return {line.left(colon), line.mid(colon + 1)};
 }
 
-QString firstLine(const QByteArray &content)
+bool FirstLine::add(QByteArrayView piece)
 {
-    const qsizetype lf = content.indexOf('\n');
-    QByteArray line = lf < 0 ? content : content.left(lf);
-    line.replace("\r", "");
-    return decodeLine(line);
+    if (m_complete || tooLong())
+        return false;
+    const qsizetype lf = piece.indexOf('\n');
+    const QByteArrayView kept = lf < 0 ? piece : piece.first(lf);
+    // Only as much as the limit needs to be seen crossed.
+    const QByteArrayView taken = kept.first(std::min(kept.size(), kMaxChecksumLineBytes + 1 - m_bytes.size()));
+    for (qsizetype from = 0; from < taken.size();) {
+        const qsizetype cr = taken.indexOf('\r', from);
+        const qsizetype end = cr < 0 ? taken.size() : cr;
+        m_bytes.append(taken.sliced(from, end - from));
+        from = end + 1;
+    }
+    m_complete = lf >= 0;
+    return !m_complete && !tooLong();
 }
 
-ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress)
+QString FirstLine::text() const
+{
+    // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
+    // not part of the format, and the name part holding it matches nothing.
+    // Stateless: an unfinished sequence at the end is decoded too, not kept
+    // back for input that never comes.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(m_bytes);
+}
+
+ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress, qint64 chunkBytes)
 {
     checkNameLength(action::kOpen, fileName);
     TaskProgress unwatched;
     TaskProgress &watch = progress ? *progress : unwatched;
-    FileSource file(fileName);
+    FileSource file(fileName, &watch.cancel);
     watch.total.store(file.size());
-    // Read only as far as the first line reaches, keeping its own bytes:
-    // neither the line feed nor carriage returns count towards the limit.
-    QByteArray line;
-    const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
+    FirstLine line;
+    const std::unique_ptr<char[]> chunk(new char[static_cast<size_t>(chunkBytes)]);
     qint64 done = 0;
-    while (const qint64 n = file.read(chunk.get(), kReadChunk)) {
-        const QByteArray piece = QByteArray::fromRawData(chunk.get(), n);
-        const qsizetype lf = piece.indexOf('\n');
-        QByteArray kept = lf < 0 ? piece : piece.left(lf);
-        kept.replace("\r", "");
-        line += kept;
-        if (line.size() > kMaxChecksumLineBytes)
+    while (const qint64 n = file.read(chunk.get(), chunkBytes)) {
+        const bool more = line.add(QByteArrayView(chunk.get(), n));
+        if (line.tooLong())
             throwFileError(action::kRead, fileName,
                            QStringLiteral("первая строка длиннее %1 байт, это не файл контрольной суммы")
                                .arg(kMaxChecksumLineBytes));
         done += n;
         watch.advance(done);
-        if (lf >= 0)
+        if (!more)
             break;
     }
-    return splitChecksumLine(decodeLine(line));
+    return splitChecksumLine(line.text());
 }
 
 void writeChecksumFile(const QString &fileName, const QString &line, TaskProgress *progress)
 {
     checkNameLength(action::kSave, fileName);
-    replaceFile(fileName, checksumFileContent(line), progress ? &progress->cancel : nullptr);
+    // The program never writes a checksum file it could not read back.
+    const QByteArray content = line.toUtf8() + "\r\n";
+    if (content.size() - 2 > kMaxChecksumLineBytes)
+        throwFileError(action::kSave, fileName,
+                       QStringLiteral("строка длиннее %1 байт: такой файл контрольной суммы нельзя будет прочитать")
+                           .arg(kMaxChecksumLineBytes));
+    FirstLine back;
+    back.add(content);
+    if (back.text() != line)
+        throwFileError(action::kSave, fileName,
+                       QStringLiteral("в hash-сумме есть перевод строки или знаки, которых нет в Юникоде: "
+                                      "из файла она прочиталась бы иначе"));
+    try {
+        replaceFile(fileName, content, progress ? &progress->cancel : nullptr);
+    } catch (const DamagedFileError &e) {
+        FirstLine old;
+        old.add(e.oldContent());
+        throw FileError(e.message() + QStringLiteral(". Прежняя строка файла, чтобы вернуть её вручную: «%1»").arg(old.text()));
+    }
 }
 
 } // namespace sumvera

@@ -3,6 +3,7 @@
 #include "Task.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace sumvera {
@@ -15,6 +16,8 @@ inline constexpr qsizetype kMaxFileNameLength = 259;
 // A first line longer than this is no checksum line; reading it whole could
 // exhaust memory on a large file that merely has a ".checksum" name.
 inline constexpr qsizetype kMaxChecksumLineBytes = 1 << 20;
+// How much of a checksum file one read takes.
+inline constexpr qint64 kChecksumReadChunk = qint64(64) * 1024;
 
 QString checksumFileName(const QString &dataPath);
 
@@ -27,18 +30,36 @@ struct ChecksumLine
 // Splits a line at its first colon.
 ChecksumLine splitChecksumLine(const QString &line);
 
-// Decodes the first line of a checksum file's content: the bytes before the
-// first LF (or all of them), carriage returns dropped, as UTF-8; every byte
-// that is not UTF-8 becomes U+FFFD, an unfinished sequence at the end too.
-QString firstLine(const QByteArray &content);
+// The first line of a checksum file, from its bytes in pieces of any size:
+// the bytes before the first LF (or all of them), carriage returns dropped,
+// as UTF-8. A byte-order mark stays a character; every byte that is not
+// UTF-8 becomes U+FFFD, an unfinished sequence at the end too.
+class FirstLine
+{
+public:
+    // Takes the next piece; false once the line is complete or too long.
+    bool add(QByteArrayView piece);
+    // Whether the line's own bytes (no CR, no LF) are over the limit.
+    bool tooLong() const { return m_bytes.size() > kMaxChecksumLineBytes; }
+    QString text() const;
 
-// Reads and splits the first line of a regular file; pipes and devices are
-// refused. Throws FileError, or Cancelled when progress->cancel is set.
-ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress = nullptr);
+private:
+    QByteArray m_bytes;
+    bool m_complete = false;
+};
+
+// Reads and splits the first line of a regular file, chunkBytes at a time;
+// pipes and devices are refused. Throws FileError, or Cancelled when
+// progress->cancel is requested.
+ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress = nullptr,
+                              qint64 chunkBytes = kChecksumReadChunk);
 
 // Replaces the file with the one line and CR LF. Either the whole new content
-// reaches the disk or the old file stays as it was. Throws FileError, or
-// Cancelled when progress->cancel is set before the old file is replaced.
+// reaches the disk or the old file stays as it was (but see replaceFile() for
+// the rewrite in place). A line that would not read back as itself (too
+// long, or holding a line break) is refused before anything is written.
+// Throws FileError, or Cancelled when the cancel came before the old file was
+// touched.
 void writeChecksumFile(const QString &fileName, const QString &line, TaskProgress *progress = nullptr);
 
 } // namespace sumvera

@@ -23,13 +23,21 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
             ui.focusAlgorithmSelector();
         return;
     }
-    Slot &s = ws.slot(slot);
+    const Slot started = ws.slot(slot);
     const Algorithm algorithm = *ws.algorithm;
-    const TaskInfo info{QStringLiteral("Вычисляется %1 файла").arg(algorithmName(algorithm)), s.path};
-    s.hash = digestText(runTask(tasks, info, [path = s.path, algorithm](TaskProgress &progress) {
-        checkExactName(action::kOpen, path);
+    const QString name = algorithmName(algorithm);
+    const TaskInfo info{QStringLiteral("Вычисляется %1 файла").arg(name), started.path,
+                        QStringLiteral("вычислить %1 файла").arg(name)};
+    const QString hash = digestText(runTask(tasks, info, [path = started.path, algorithm](TaskProgress &progress) {
         return fileDigest(path, algorithm, &progress);
     }));
+    // The digest belongs to the path and algorithm it was computed for: it
+    // never lands beside another file's path.
+    if (ws.slot(slot).path != started.path || ws.slot(slot).bSaveFileLoaded || ws.algorithm != algorithm)
+        throw FileError(QStringLiteral("Пока вычислялась hash-сумма файла «%1», путь или алгоритм изменились; "
+                                       "результат не записан")
+                            .arg(started.path));
+    ws.slot(slot).hash = hash;
 }
 
 void compareHashes(Workspace &ws)
@@ -52,11 +60,8 @@ void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
     const Slot &s = ws.slot(slot);
     const QString fileName = checksumFileName(s.path);
     const QString line = algorithmName(*ws.algorithm) + QLatin1Char(':') + trimmed(s.hash);
-    tasks.run({QStringLiteral("Сохраняется файл контрольной суммы"), fileName},
-              [fileName, line](TaskProgress &progress) {
-                  checkExactName(action::kSave, fileName);
-                  writeChecksumFile(fileName, line, &progress);
-              });
+    tasks.run({QStringLiteral("Сохраняется файл контрольной суммы"), fileName, action::kSave},
+              [fileName, line](TaskProgress &progress) { writeChecksumFile(fileName, line, &progress); });
 }
 
 void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
@@ -68,10 +73,12 @@ void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
 void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, TaskRunner &tasks)
 {
     const QString checksumName = checksumFileName(path);
-    const TaskInfo reading{QStringLiteral("Читается файл контрольной суммы"), checksumName};
+    const TaskInfo reading{QStringLiteral("Читается файл контрольной суммы"), checksumName, action::kRead};
     const bool found = runTask(tasks, reading, [path, checksumName](TaskProgress &) {
-        checkExactName(action::kOpen, path);
-        return isRegularFile(checksumName);
+        // The chosen name itself must reach the system exactly, or whatever
+        // is done with it later would concern another file.
+        systemName(action::kOpen, path);
+        return isRegularFile(action::kOpen, checksumName);
     });
     if (found && ui.question(kLoadChecksumQuestion)) {
         // Read before touching the workspace, so that a file that cannot be

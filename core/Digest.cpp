@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace sumvera {
@@ -180,9 +181,9 @@ QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *pr
 {
     TaskProgress unwatched;
     TaskProgress &watch = progress ? *progress : unwatched;
-    watch.throwIfCancelled();
+    watch.cancel.throwIfRequested();
     Hasher hasher(algorithm, path);
-    FileSource source(path);
+    FileSource source(path, &watch.cancel);
     watch.total.store(source.size());
 
     qint64 done = 0;
@@ -192,15 +193,23 @@ QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *pr
         watch.advance(done);
     };
     // One or two reads: a reader thread would cost more than it saves.
-    if (readAhead == ReadAhead::Off || source.size() <= kDigestBlockSize) {
+    std::unique_ptr<BlockReader> reader;
+    if (readAhead == ReadAhead::On && source.size() > kDigestBlockSize) {
+        try {
+            reader = std::make_unique<BlockReader>(source);
+        } catch (const std::system_error &) {
+            // No thread to be had (a limit on processes or memory): this one
+            // reads too, only a little slower.
+        }
+    }
+    if (reader) {
+        const char *data = nullptr;
+        while (const qint64 n = reader->next(&data))
+            hash(data, n);
+    } else {
         std::unique_ptr<char[]> buffer(new char[kDigestBlockSize]);
         while (const qint64 n = source.read(buffer.get(), kDigestBlockSize))
             hash(buffer.get(), n);
-    } else {
-        BlockReader reader(source);
-        const char *data = nullptr;
-        while (const qint64 n = reader.next(&data))
-            hash(data, n);
     }
     // A file rewritten while it was read would give the digest of content
     // that never existed as a whole.

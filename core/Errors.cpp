@@ -48,6 +48,10 @@ QString systemReason(int errorCode)
     case EMFILE:
     case ENFILE:
         return QStringLiteral("открыто слишком много файлов");
+    case EAGAIN:
+        return QStringLiteral("системе не хватает ресурсов (потоков или процессов)");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
     default:
         return QString::fromLocal8Bit(std::strerror(errorCode));
     }

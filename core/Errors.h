@@ -42,9 +42,11 @@ inline const QString kSave = QStringLiteral("сохранить файл");
 namespace reason {
 inline const QString kIsFolder = QStringLiteral("это папка, а не файл");
 inline const QString kNotRegular = QStringLiteral("это не обычный файл (канал, сокет или устройство)");
-inline const QString kChangedWhileRead = QStringLiteral("файл изменился, пока его читали");
+inline const QString kChangedWhileRead = QStringLiteral("файл изменился или был перемещён, пока его читали");
 inline const QString kInexactName =
     QStringLiteral("имя файла записано не в UTF-8 и не может быть передано точно; переименуйте файл");
+inline const QString kNulInName =
+    QStringLiteral("в пути есть нулевой символ (U+0000), такое имя нельзя передать системе");
 } // namespace reason
 
 // The reason for a system error code, in Russian for the errors users meet

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "Task.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
 // Everything the program asks of the file system. On POSIX systems it works
 // with descriptors directly (regular files only, atomic replacement, checked
-// fsync); elsewhere it falls back on QFile and QSaveFile.
+// fsync, temporary files removed on every way out); elsewhere it falls back
+// on QFile and QSaveFile.
 
 namespace sumvera {
+
+// The bytes the system gets for path. Throws FileError, naming action, for a
+// path that cannot be passed on exactly: one holding U+0000 (the system would
+// cut the name there and act on another file), or one whose name is not UTF-8
+// and shows as U+FFFD while another name reads the same. Every name the
+// program hands to the system comes through here.
+QByteArray systemName(const QString &action, const QString &path);
 
 // A data file opened for one sequential read from start to end. Other
 // processes may go on reading and writing it meanwhile. Only regular files are
@@ -19,8 +28,10 @@ namespace sumvera {
 class FileSource
 {
 public:
-    // Throws FileError when the file cannot be opened or is not a regular file.
-    explicit FileSource(const QString &path);
+    // Throws FileError when the file cannot be opened or is not a regular
+    // file. A read interrupted again and again gives up once cancel is
+    // requested.
+    explicit FileSource(const QString &path, const Cancellation *cancel = nullptr);
     ~FileSource();
 
     FileSource(const FileSource &) = delete;
@@ -30,11 +41,12 @@ public:
     // claim more than they hold: reading goes on to the end regardless).
     qint64 size() const;
 
-    // Reads up to maxSize bytes; returns 0 at the end. Throws FileError.
+    // Reads up to maxSize bytes; returns 0 at the end. Throws FileError, or
+    // Cancelled.
     qint64 read(char *buffer, qint64 maxSize);
 
-    // Throws FileError when the file was changed since it was opened: its
-    // size, modification or change time differ.
+    // Throws FileError when the file was changed, moved or linked since it was
+    // opened: its size, modification or change time differ.
     void checkUnchanged() const;
 
     const QString &path() const { return m_path; }
@@ -46,31 +58,48 @@ private:
 };
 
 // Whether path names a regular file (following symbolic links); folders and
-// everything else are no file here.
-bool isRegularFile(const QString &path);
+// everything else are no file here. Throws FileError, naming action, only for
+// a name that cannot be passed on exactly.
+bool isRegularFile(const QString &action, const QString &path);
 
 // Replaces the file at path with content, atomically: a new file is written
-// and synced beside it and renamed over the old name, so that the old file
-// stays whole when anything fails. A symbolic link at path is replaced, never
-// followed. Where no new file can be created in the folder (the folder is
-// read-only but the file is not), an existing regular file is rewritten in
-// place instead. Throws FileError, or Cancelled when cancel is set before the
-// new file takes the old one's place.
-void replaceFile(const QString &path, const QByteArray &content, const std::atomic<bool> *cancel = nullptr);
+// and synced beside it, given the old file's permissions, group and extended
+// attributes, and renamed over the old name, so that the old file stays whole
+// when anything fails. A symbolic link at path is replaced, never followed; a
+// regular file the user may not write is refused. Where the folder takes no
+// new file or refuses the rename (read-only, full, sticky) but the old file
+// may be written, it is rewritten in place instead. Throws FileError, or
+// Cancelled when the cancel came before the old file was touched.
+void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel = nullptr);
 
-// Throws FileError when path cannot name exactly the file it shows: a name
-// that is not valid UTF-8 reads as U+FFFD, and the text then names another
-// file or none. Cheap unless path holds U+FFFD.
-void checkExactName(const QString &action, const QString &path);
+// A rewrite in place that failed, and whose undo failed too: the file now
+// holds neither the old content nor the new. The old content comes along, so
+// that the user can be shown what to put back.
+class DamagedFileError : public FileError
+{
+public:
+    DamagedFileError(const QString &path, const QString &reason, const QString &restoreReason, QByteArray oldContent);
+    const QByteArray &oldContent() const { return m_oldContent; }
+
+private:
+    QByteArray m_oldContent;
+};
+
+// Removes every temporary file a save has created and not yet renamed or
+// removed. Safe in a signal handler: it only calls unlinkat().
+void removeTemporaryFiles() noexcept;
+
+// For the program's start: a write beyond the file size limit fails with an
+// error instead of killing the process (SIGXFSZ), and SIGTERM, SIGINT and
+// SIGHUP remove the temporary files of a save under way before the process
+// ends as the signal says (unless the signal is ignored already, as nohup
+// does for SIGHUP). An exit() removes them too.
+void setUpProcessSignals();
 
 // The path of local file name bytes (from a dropped URL, say), or nothing
 // when the bytes are not UTF-8, and so not a name the program can pass on
 // exactly. pathFromNameBytes throws FileError for those instead.
 std::optional<QString> decodeNameBytes(const QByteArray &bytes);
 QString pathFromNameBytes(const QByteArray &bytes);
-
-// Lets a write beyond the file size limit fail with an error instead of
-// killing the process (SIGXFSZ). Call once at start-up.
-void ignoreFileSizeSignal();
 
 } // namespace sumvera

@@ -11,38 +11,71 @@
 
 namespace sumvera {
 
+// Whether a file operation is to stop, agreed between the thread doing it and
+// whoever waits for it. An operation that is about to take a step it cannot
+// take back (a rename over the old file, a rewrite in place) says so first;
+// from then on a request to stop is refused, so that nobody is told of a
+// cancel that did not happen.
+class Cancellation
+{
+public:
+    // Asks the operation to stop; false when it is already past its point of
+    // no return and will finish.
+    bool request()
+    {
+        int state = kRunning;
+        return m_state.compare_exchange_strong(state, kCancelled) || state == kCancelled;
+    }
+    bool requested() const { return m_state.load() == kCancelled; }
+    bool pastNoReturn() const { return m_state.load() == kCommitted; }
+    void throwIfRequested() const
+    {
+        if (requested())
+            throw Cancelled();
+    }
+    // Called by the operation before the step that cannot be undone; throws
+    // Cancelled when the request to stop came first.
+    void enterNoReturn()
+    {
+        int state = kRunning;
+        if (!m_state.compare_exchange_strong(state, kCommitted) && state != kCommitted)
+            throw Cancelled();
+    }
+
+private:
+    enum { kRunning, kCancelled, kCommitted };
+    std::atomic<int> m_state{kRunning};
+};
+
 // How far a file operation has got, shared between the thread doing it and
 // whoever watches it.
 struct TaskProgress
 {
     std::atomic<qint64> total{-1}; // bytes to go through; -1 while unknown
     std::atomic<qint64> done{0};
-    std::atomic<bool> cancel{false};
+    Cancellation cancel;
     // Called on the working thread after each block (tests stop or disturb
     // the work from here).
     std::function<void(qint64 done)> onBlock;
 
-    // Notes the bytes done so far; throws Cancelled once cancel is set.
+    // Notes the bytes done so far; throws Cancelled once a stop was asked for.
     void advance(qint64 bytesDone)
     {
         done.store(bytesDone, std::memory_order_relaxed);
         if (onBlock)
             onBlock(bytesDone);
-        throwIfCancelled();
-    }
-    void throwIfCancelled() const
-    {
-        if (cancel.load(std::memory_order_relaxed))
-            throw Cancelled();
+        cancel.throwIfRequested();
     }
 };
 
-// What a running file operation shows the user: "Вычисляется SHA256 файла"
-// and the file's name.
+// What a running file operation shows the user ("Вычисляется SHA256 файла"
+// and the file's name), and what an error names when the operation cannot
+// even start ("вычислить SHA256 файла").
 struct TaskInfo
 {
     QString what;
     QString path;
+    QString action;
 };
 
 // Runs the file operations of the commands: anything that touches the disk

@@ -1,12 +1,16 @@
-// libFuzzer target: the checksum-file reader and the name/hash split.
-// Whatever the bytes, reading must not crash, must agree with the in-memory
-// split, and the split must put the line back together exactly.
+// libFuzzer target: the checksum-file reader, the program's own, on any
+// bytes, read in chunks whose size the input chooses, so that chunk ends fall
+// everywhere (between CR and LF, inside a UTF-8 sequence). Reading must not
+// crash, must give the same line whatever the chunk size, must agree with a
+// plain decoding of the bytes before the first LF, and the split must put
+// the line back together exactly.
 #include "ChecksumFile.h"
 #include "Errors.h"
 #include "Workspace.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -29,15 +33,38 @@ const QString &scratchFile()
     return name;
 }
 
+// What the first line must be, said the simplest way.
+QString expectedLine(const QByteArray &content)
+{
+    QByteArray line = content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
+    line.replace("\r", "");
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(line);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray content(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    if (size == 0)
+        return 0;
+    // The first byte chooses the chunk size, the rest is the file.
+    const qint64 chunk = 1 + data[0] % 32;
+    const QByteArray content(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
 
-    const QString line = firstLine(content);
-    check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
+    QFile file(scratchFile());
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    check(file.write(content) == content.size());
+    file.close();
+
+    const ChecksumLine small = readChecksumFile(scratchFile(), nullptr, chunk);
+    const ChecksumLine whole = readChecksumFile(scratchFile());
+    check(small.name == whole.name && small.hash == whole.hash);
+
+    const QString line = expectedLine(content);
     const ChecksumLine split = splitChecksumLine(line);
+    check(whole.name == split.name && whole.hash == split.hash);
     check(!split.name.contains(QLatin1Char(':')));
     if (line.contains(QLatin1Char(':')))
         check(split.name + QLatin1Char(':') + split.hash == line);
@@ -45,17 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(split.name.isEmpty() && split.hash == line);
     if (const std::optional<Algorithm> algorithm = algorithmFromName(split.name))
         check(algorithmName(*algorithm).compare(split.name, Qt::CaseInsensitive) == 0);
-
-    QFile file(scratchFile());
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    check(file.write(content) == content.size());
-    file.close();
-    try {
-        const ChecksumLine read = readChecksumFile(scratchFile());
-        check(read.name == split.name && read.hash == split.hash);
-    } catch (const FileError &) {
-        // Only a first line over the limit may be refused.
-        check(content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n')).size() >= kMaxChecksumLineBytes);
-    }
     return 0;
 }

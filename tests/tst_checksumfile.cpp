@@ -100,7 +100,7 @@ private Q_SLOTS:
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("f.checksum"), QByteArray(300000, 'a'));
         TaskProgress progress;
-        progress.onBlock = [&](qint64) { progress.cancel = true; };
+        progress.onBlock = [&](qint64) { progress.cancel.request(); };
         QVERIFY_THROWS_EXCEPTION(Cancelled, readChecksumFile(file, &progress));
         QVERIFY(progress.done.load() < 300000);
     }

@@ -139,12 +139,12 @@ private Q_SLOTS:
         TestFolder dir;
         const QString file = dir.write(QStringLiteral("data"), patternBytes(size));
         TaskProgress progress;
-        progress.onBlock = [&](qint64) { progress.cancel = true; };
+        progress.onBlock = [&](qint64) { progress.cancel.request(); };
         QVERIFY_THROWS_EXCEPTION(Cancelled, fileDigest(file, Algorithm::Sha1, &progress));
         QVERIFY(progress.done.load() <= kDigestBlockSize);
 
         TaskProgress already;
-        already.cancel = true;
+        already.cancel.request();
         QVERIFY_THROWS_EXCEPTION(Cancelled, fileDigest(file, Algorithm::Sha1, &already));
         QCOMPARE(already.done.load(), 0);
     }
@@ -160,7 +160,7 @@ private Q_SLOTS:
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (hashing && progress.done.load() < 8 * kDigestBlockSize && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
-            progress.cancel = true;
+            progress.cancel.request();
         });
         const auto hash = [&] {
             fileDigest(file, Algorithm::Md5, &progress);
@@ -221,13 +221,14 @@ private Q_SLOTS:
     }
 
 #ifdef Q_OS_UNIX
-    // A file changed while it is read gives no digest: the digest would be of
-    // content that never existed as a whole.
+    // A file changed, moved or linked while it is read gives no digest: the
+    // digest could be of content that never existed as a whole.
     void fileChangedWhileReadIsAnError_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<ReadAhead>("readAhead");
-        for (const char *change : {"cut short", "rewritten, same size", "grown"}) {
+        for (const char *change : {"cut short", "rewritten, same size", "grown", "rewritten, time set back, new link",
+                                   "moved", "removed", "new link", "permissions"}) {
             QTest::addRow("%s, read ahead", change) << QString::fromLatin1(change) << ReadAhead::On;
             QTest::addRow("%s, one thread", change) << QString::fromLatin1(change) << ReadAhead::Off;
         }
@@ -238,8 +239,13 @@ private Q_SLOTS:
         QFETCH(ReadAhead, readAhead);
         TestFolder dir;
         const qint64 size = 32 * kDigestBlockSize;
-        const QString file = dir.write(QStringLiteral("data"), patternBytes(size));
+        const QByteArray content = patternBytes(size);
+        const QString file = dir.write(QStringLiteral("data"), content);
         QVERIFY(ageFile(file));
+        // The change time comes from a clock that ticks every few
+        // milliseconds: a change within the same tick could not be seen.
+        QTest::qSleep(20);
+        const QByteArray name = QFile::encodeName(file);
         TaskProgress progress;
         bool changed = false;
         progress.onBlock = [&](qint64) {
@@ -250,27 +256,30 @@ private Q_SLOTS:
                 changed = f.resize(2 * kDigestBlockSize + 1);
             } else if (change == QLatin1String("grown")) {
                 changed = f.open(QIODevice::Append) && f.write("more") == 4;
-            } else {
+            } else if (change == QLatin1String("rewritten, same size")) {
                 // The same bytes again where the hash has not been yet: only
                 // the times tell that the file was written to.
-                changed = f.open(QIODevice::ReadWrite) && f.seek(size - 10)
-                       && f.write(patternBytes(size).right(10)) == 10;
+                changed = f.open(QIODevice::ReadWrite) && f.seek(size - 10) && f.write(content.right(10)) == 10;
+            } else if (change == QLatin1String("rewritten, time set back, new link")) {
+                // Other bytes ahead of the read, the modification time put back
+                // to the nanosecond, and a link count that moves too.
+                changed = f.open(QIODevice::ReadWrite) && f.seek(size - 10) && f.write("0123456789") == 10;
+                f.close();
+                changed = changed && ageFile(file) && ::link(name.constData(), (name + ".link").constData()) == 0;
+            } else if (change == QLatin1String("moved")) {
+                changed = QFile::rename(file, file + QStringLiteral(".moved"));
+            } else if (change == QLatin1String("removed")) {
+                changed = QFile::remove(file);
+            } else if (change == QLatin1String("new link")) {
+                changed = ::link(name.constData(), (name + ".link").constData()) == 0;
+            } else {
+                changed = ::chmod(name.constData(), 0600) == 0;
             }
         };
         QCOMPARE(errorOf([&] { fileDigest(file, Algorithm::Sha256, &progress, readAhead); }),
-                 QStringLiteral("Не удалось прочитать файл «%1»: файл изменился, пока его читали").arg(file));
+                 QStringLiteral("Не удалось прочитать файл «%1»: файл изменился или был перемещён, пока его читали")
+                     .arg(file));
         QVERIFY(changed);
-    }
-
-    void fileRemovedWhileReadStillHashesWhatWasOpened()
-    {
-        TestFolder dir;
-        const QByteArray content = patternBytes(6 * kDigestBlockSize);
-        const QString file = dir.write(QStringLiteral("data"), content);
-        TaskProgress progress;
-        progress.onBlock = [&](qint64) { QFile::remove(file); };
-        QCOMPARE(fileDigest(file, Algorithm::Sha1, &progress), QCryptographicHash::hash(content, QCryptographicHash::Sha1));
-        QVERIFY(!QFile::exists(file));
     }
 
     // sysfs attributes claim a page (4096 bytes) and hold a few: the digest

@@ -249,6 +249,7 @@ private Q_SLOTS:
 
     void startStateAndTabOrder()
     {
+        QVERIFY(w->workspace() == Workspace()); // what the controls show is what the commands see
         QCOMPARE(combo()->currentIndex(), -1);
         QCOMPARE(combo()->count(), 3);
         QStringList entries;

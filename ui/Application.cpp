@@ -78,8 +78,9 @@ void setUpApplication(WindowFont windowFont)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QApplication::applicationFilePath());
 
     // A save beyond the file size limit fails with an error box instead of
-    // ending the program.
-    sumvera::ignoreFileSizeSignal();
+    // ending the program; SIGTERM, SIGINT and SIGHUP take a save's temporary
+    // file with them.
+    sumvera::setUpProcessSignals();
 
     // The window is laid out for Tahoma 8 pt; where it is missing, the
     // system's sans serif at the same size fits once a few captions widen.
@@ -93,6 +94,7 @@ void setUpApplication(WindowFont windowFont)
 int leaveApplication(int exitCode)
 {
     if (BackgroundTasks::workersAlive() > 0) {
+        sumvera::removeTemporaryFiles(); // of a save stuck on its way
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

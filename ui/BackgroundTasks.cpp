@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 using namespace sumvera;
@@ -39,6 +40,7 @@ struct BackgroundTasks::Running
     std::shared_ptr<Worker> worker;
     QEventLoop *loop;
     std::optional<Outcome> outcome;
+    ProgressDialog *dialog = nullptr;
 };
 
 BackgroundTasks::BackgroundTasks(QWidget *window)
@@ -71,7 +73,7 @@ void BackgroundTasks::run(const TaskInfo &info, Job job)
         bool busyCursor = true;
         ~Release()
         {
-            worker->progress.cancel = true;
+            worker->progress.cancel.request();
             {
                 const std::lock_guard<std::mutex> lock(worker->mutex);
                 worker->notify = nullptr;
@@ -112,9 +114,11 @@ void BackgroundTasks::run(const TaskInfo &info, Job job)
             },
             worker)
             .detach();
-    } catch (...) {
+    } catch (const std::system_error &e) {
+        // Out of threads or memory: say what could not be done, and to which file.
         s_workersAlive.fetch_sub(1);
-        throw;
+        throw FileError(QStringLiteral("Не удалось %1 «%2»: фоновая задача не запустилась, %3")
+                            .arg(info.action, info.path, systemReason(e.code().value())));
     }
 
     // Most operations end in a blink; the dialog comes only for longer ones.
@@ -126,6 +130,7 @@ void BackgroundTasks::run(const TaskInfo &info, Job job)
         QGuiApplication::restoreOverrideCursor();
         release.busyCursor = false;
         dialog = std::make_unique<ProgressDialog>(info, worker->progress, clock, m_window);
+        running.dialog = dialog.get();
         // Cancel, closing, and Esc (which rejects the dialog when its own
         // shortcut does not catch the key first).
         connect(dialog.get(), &QProgressDialog::canceled, this, &BackgroundTasks::cancel);
@@ -151,17 +156,28 @@ void BackgroundTasks::finished(const std::shared_ptr<Worker> &worker)
 
 void BackgroundTasks::cancel()
 {
-    if (m_running)
-        end(Outcome::Cancelled);
+    if (!m_running)
+        return;
+    if (!m_running->worker->progress.cancel.request()) {
+        if (m_running->dialog)
+            m_running->dialog->refuseCancel();
+        return;
+    }
+    end(Outcome::Cancelled);
+}
+
+void BackgroundTasks::abandon()
+{
+    if (!m_running)
+        return;
+    m_running->worker->progress.cancel.request();
+    end(Outcome::Cancelled);
 }
 
 void BackgroundTasks::end(Outcome outcome)
 {
-    if (!m_running->outcome) {
+    if (!m_running->outcome)
         m_running->outcome = outcome;
-        if (outcome == Outcome::Cancelled)
-            m_running->worker->progress.cancel = true;
-    }
     m_running->loop->quit();
 }
 

@@ -31,7 +31,12 @@ public:
 
     bool isRunning() const { return m_running != nullptr; }
     // Stops waiting for the running task, if any; run() then throws Cancelled.
+    // A task past its point of no return (a save whose new file is taking
+    // the old one's place) is not stopped: the dialog says so, and run()
+    // returns as the task ends.
     void cancel();
+    // Stops waiting whatever the task is doing: the application is quitting.
+    void abandon();
 
     // Threads started and not yet ended, abandoned ones included.
     static int workersAlive();

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include <climits>
@@ -78,6 +79,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     for (const Algorithm algorithm : kAlgorithms)
         ui->ComboBox1->addItem(algorithmName(algorithm), static_cast<int>(algorithm));
+    ui->ComboBox1->setCurrentIndex(-1); // the first entry added became current
 
     // Button3 shows aCompare: its caption, its enabled state and its trigger.
     connect(ui->Button3, &QPushButton::clicked, ui->aCompare, &QAction::trigger);
@@ -96,11 +98,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(ui->aSaveHash2, &QAction::triggered, this, &TfrmMain::aSaveHash2Execute);
 
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_showing)
+            return;
+        if (m_commandRunning)
+            return showWorkspace();
         const QVariant entry = ui->ComboBox1->itemData(index);
         m_ws.algorithm = entry.isValid() ? std::optional<Algorithm>(static_cast<Algorithm>(entry.toInt())) : std::nullopt;
         ActionList1Update();
     });
     connect(ui->cbCheckRegister, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_showing)
+            return;
+        if (m_commandRunning)
+            return showWorkspace();
         m_ws.caseSensitive = checked;
         ActionList1Update();
     });
@@ -149,6 +159,10 @@ void TfrmMain::bindSlot(const SlotWidgets &slot)
     const auto bindText = [this](QLineEdit *edit, QString Slot::*field, SlotId id) {
         edit->setMaxLength(INT_MAX);
         connect(edit, &QLineEdit::textChanged, this, [this, field, id](const QString &text) {
+            if (m_showing)
+                return;
+            if (m_commandRunning)
+                return showWorkspace();
             m_ws.slot(id).*field = text;
             ActionList1Update();
         });
@@ -245,8 +259,8 @@ void TfrmMain::FormShow()
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // Closing ends the program without asking; a file operation under way is
-    // cancelled, and its worker, if stuck, left behind.
-    m_tasks->cancel();
+    // abandoned, and its worker, if stuck, left behind.
+    m_tasks->abandon();
     event->accept();
 }
 
@@ -390,7 +404,15 @@ void TfrmMain::runCommand(const std::function<void()> &command)
 {
     if (m_commandRunning)
         return;
+    // While a command runs, no input of any source (keyboard, mouse, drops,
+    // the accessibility bus) changes the workspace: the controls are put
+    // back as it is.
     m_commandRunning = true;
+    const struct Done
+    {
+        bool &running;
+        ~Done() { running = false; }
+    } done{m_commandRunning};
     QString error;
     try {
         command();
@@ -406,7 +428,6 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     ActionList1Update();
     if (!error.isEmpty())
         showError(error);
-    m_commandRunning = false;
 }
 
 void TfrmMain::showError(const QString &message)
@@ -416,6 +437,8 @@ void TfrmMain::showError(const QString &message)
 
 void TfrmMain::showWorkspace()
 {
+    // The controls' change signals that follow are the workspace's own.
+    const QScopedValueRollback<bool> showing(m_showing, true);
     for (const SlotWidgets &slot : m_slots) {
         setTextIfChanged(slot.path, m_ws.slot(slot.id).path);
         setTextIfChanged(slot.hash, m_ws.slot(slot.id).hash);

@@ -109,5 +109,6 @@ private:
     BackgroundTasks *m_tasks;
     sumvera::Workspace m_ws;
     bool m_commandRunning = false;
+    bool m_showing = false;
     bool m_shown = false;
 };

@@ -66,6 +66,14 @@ ProgressDialog::ProgressDialog(const sumvera::TaskInfo &info, const sumvera::Tas
     refresh();
 }
 
+void ProgressDialog::refuseCancel()
+{
+    m_note = QStringLiteral("Файл контрольной суммы уже заменяется, отменить сохранение нельзя");
+    setCancelButton(nullptr);
+    refresh();
+    show();
+}
+
 void ProgressDialog::refresh()
 {
     const qint64 total = m_progress.total.load();
@@ -85,6 +93,8 @@ void ProgressDialog::refresh()
     const qint64 ms = m_started.elapsed();
     if (ms >= kFairSampleMs && done > 0)
         line += QStringLiteral(", %1/с").arg(formatSize(done * 1000 / ms));
+    if (!m_note.isEmpty())
+        line += QStringLiteral("\n\n") + m_note;
     m_label->setText(m_header + QStringLiteral("\n\n") + line);
     // The dialog sizes itself once, before the label has its full text.
     const QSize wanted = sizeHint().expandedTo(size());
