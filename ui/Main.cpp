@@ -79,7 +79,6 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     for (const Algorithm algorithm : kAlgorithms)
         ui->ComboBox1->addItem(algorithmName(algorithm), static_cast<int>(algorithm));
-    ui->ComboBox1->setCurrentIndex(-1); // the first entry added became current
 
     // Button3 shows aCompare: its caption, its enabled state and its trigger.
     connect(ui->Button3, &QPushButton::clicked, ui->aCompare, &QAction::trigger);
