@@ -5,9 +5,17 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <QProcess>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
 #endif
 
 using namespace sumvera;
@@ -17,6 +25,47 @@ namespace {
 const QByteArray kOld("SHA1:0123456789012345678901234567890123456789\r\n");
 const QString kNewLine = QStringLiteral("SHA256:") + QString(64, QLatin1Char('c'));
 const QByteArray kNewBytes = kNewLine.toLatin1() + "\r\n";
+
+#ifdef Q_OS_UNIX
+// Opens a folder to every user, for a test that saves as "nobody"; closed
+// again however the test ends.
+struct OpenToAll
+{
+    explicit OpenToAll(const QString &folder, mode_t mode = 0777)
+        : m_folder(QFile::encodeName(folder))
+    {
+        ::chmod(m_folder.constData(), mode);
+    }
+    ~OpenToAll() { ::chmod(m_folder.constData(), 0700); }
+    OpenToAll(const OpenToAll &) = delete;
+    OpenToAll &operator=(const OpenToAll &) = delete;
+
+private:
+    QByteArray m_folder;
+};
+#endif
+
+#ifdef Q_OS_LINUX
+// chattr +i / -i; false where the file system has no such flag.
+bool setImmutable(const QByteArray &file, bool on)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+QByteArray attribute(const QByteArray &file, const char *name)
+{
+    QByteArray value(4096, Qt::Uninitialized);
+    const ssize_t size = ::getxattr(file.constData(), name, value.data(), static_cast<size_t>(value.size()));
+    return size < 0 ? QByteArray("<none>") : value.left(size);
+}
+#endif
 
 } // namespace
 
@@ -116,6 +165,8 @@ private Q_SLOTS:
         QTest::newRow("md5 is 38 bytes") << QStringLiteral("MD5:d41d8cd98f00b204e9800998ecf8427e")
                                          << QByteArray("MD5:d41d8cd98f00b204e9800998ecf8427e\r\n");
         QTest::newRow("typed text as UTF-8") << QStringLiteral("MD5:хеш €") << QByteArray("MD5:\xd1\x85\xd0\xb5\xd1\x88 \xe2\x82\xac\r\n");
+        const QString longest = QStringLiteral("MD5:") + QString(kMaxChecksumLineBytes - 4, QLatin1Char('a'));
+        QTest::newRow("the longest line the reader takes") << longest << longest.toLatin1() + "\r\n";
     }
     void writing()
     {
@@ -129,6 +180,48 @@ private Q_SLOTS:
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
         const ChecksumLine back = readChecksumFile(file);
         QCOMPARE(back.name + QLatin1Char(':') + back.hash, line);
+    }
+
+    // The program never writes a checksum file that it could not read back
+    // as the same line.
+    void linesThatWouldNotReadBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        const QString unreadable = QStringLiteral("в hash-сумме есть перевод строки или знаки, которых нет в Юникоде: "
+                                                  "из файла она прочиталась бы иначе");
+        QTest::newRow("one byte over the reader's limit")
+            << QStringLiteral("MD5:") + QString(kMaxChecksumLineBytes - 3, QLatin1Char('a'))
+            << QStringLiteral("строка длиннее 1048576 байт: такой файл контрольной суммы нельзя будет прочитать");
+        QTest::newRow("line feed inside") << QStringLiteral("MD5:ab\ncd") << unreadable;
+        QTest::newRow("carriage return inside") << QStringLiteral("MD5:ab\rcd") << unreadable;
+        QTest::newRow("half a surrogate pair") << QStringLiteral("MD5:ab") + QChar(0xd83d) << unreadable;
+    }
+    void linesThatWouldNotReadBackAreRefused()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        QCOMPARE(errorOf([&] { writeChecksumFile(target, line); }),
+                 QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(target, reason));
+        QCOMPARE(TestFolder::read(target), kOld);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // Three bytes a character: "NAME.checksum" fits the file system's 255
+    // bytes a name, but ".NAME.checksum.XXXXXX" would not.
+    void longNamesSaveThroughAShortTemporaryName()
+    {
+        TestFolder dir;
+        const QString name = QString(80, QChar(0x20ac)) + QStringLiteral(".checksum");
+        QCOMPARE(QFile::encodeName(name).size(), 249);
+        const QString target = dir.path(name);
+        QVERIFY(target.size() <= kMaxFileNameLength);
+        dir.write(name, kOld);
+        writeChecksumFile(target, kNewLine);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{name});
     }
 
     void nameLengthLimit()
@@ -254,14 +347,116 @@ private Q_SLOTS:
         QCOMPARE(outside.entries(), QStringList{QStringLiteral("authorized_keys")});
     }
 
-    void saveKeepsThePermissions()
+    // The new file takes the old one's place with what the old one carried:
+    // permission bits (never set-group-ID), owner and group (root may keep
+    // them), extended attributes and the ACL.
+    void saveKeepsWhatTheOldFileCarried()
     {
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
-        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
-        QVERIFY(QFile::setPermissions(target, permissions));
+        const QByteArray name = QFile::encodeName(target);
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 02640), 0);
+#ifdef Q_OS_LINUX
+        const bool attributes = ::setxattr(name.constData(), "user.sumvera.origin", "kept", 4, 0) == 0;
+        const bool acl = attributes && QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"),
+                                                                                      QStringLiteral("u:65534:rw"), target}) == 0;
+        const QByteArray aclBefore = attribute(name, "system.posix_acl_access");
+#endif
+        const mode_t modeBefore = [&] {
+            struct stat st {};
+            ::stat(name.constData(), &st);
+            return st.st_mode;
+        }();
+
         writeChecksumFile(target, kNewLine);
-        QCOMPARE(QFile::permissions(target) & QFileDevice::Permissions(0x7077), permissions);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, modeBefore & 0777);
+        if (root) {
+            QCOMPARE(st.st_uid, uid_t(65534));
+            QCOMPARE(st.st_gid, gid_t(65534));
+        }
+#ifdef Q_OS_LINUX
+        if (!attributes)
+            QSKIP("this file system keeps no extended attributes");
+        QCOMPARE(attribute(name, "user.sumvera.origin"), QByteArray("kept"));
+        if (!acl)
+            QSKIP("setfacl is missing (package acl), or this file system has no ACLs");
+        QCOMPARE(attribute(name, "system.posix_acl_access"), aclBefore);
+#endif
+    }
+
+    // A checksum file the user protected (read-only, another user's,
+    // immutable) is refused, as opening it for writing would be, and stays
+    // as it was.
+    void protectedChecksumFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only") << QStringLiteral("read-only");
+        QTest::newRow("another user's") << QStringLiteral("other user");
+        QTest::newRow("immutable") << QStringLiteral("immutable");
+    }
+    void protectedChecksumFileIsRefused()
+    {
+        QFETCH(QString, how);
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const QByteArray name = QFile::encodeName(target);
+        const QString expected = QStringLiteral("Не удалось сохранить файл «%1»: нет прав доступа").arg(target);
+        const auto refused = [&] { return errorOf([&] { writeChecksumFile(target, kNewLine); }) == expected; };
+        const bool root = ::geteuid() == 0;
+        const OpenToAll folder(dir.path(QString()));
+        int outcome = -1;
+        if (how == QLatin1String("read-only")) {
+            QCOMPARE(::chmod(name.constData(), 0444), 0);
+            outcome = withoutRoot(refused);
+        } else if (how == QLatin1String("other user")) {
+            if (!root)
+                QSKIP("a file of another user takes root to make");
+            QCOMPARE(::chmod(name.constData(), 0644), 0); // root's own
+            outcome = withoutRoot(refused);
+        } else {
+#ifdef Q_OS_LINUX
+            if (!root)
+                QSKIP("the immutable flag takes root to set");
+            if (!setImmutable(name, true))
+                QSKIP("this file system has no immutable flag");
+            outcome = refused() ? 1 : 0;
+            QVERIFY(setImmutable(name, false));
+#else
+            QSKIP("the immutable flag is Linux's");
+#endif
+        }
+        if (outcome < 0)
+            QSKIP("running as root, and no process without root could be started");
+        QCOMPARE(outcome, 1);
+        QCOMPARE(TestFolder::read(target), kOld);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // A sticky folder (as /tmp) lets a user create files but not replace
+    // another user's, even one the user may write: the file is rewritten in
+    // place, and stays its owner's.
+    void stickyFolderRewritesInPlace()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a file of another user takes root to make");
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), QByteArray(200, 'o'));
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chmod(name.constData(), 0666), 0);
+        const OpenToAll folder(dir.path(QString()), 01777);
+        const int saved = withoutRoot([&] { return errorOf([&] { writeChecksumFile(target, kNewLine); }) == QStringLiteral("<no error>"); });
+        if (saved < 0)
+            QSKIP("no process without root could be started");
+        QCOMPARE(saved, 1);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        QCOMPARE(QFileInfo(target).ownerId(), 0u);
     }
 
     // A folder the user cannot write to, holding a checksum file the user

@@ -22,6 +22,7 @@ class RecordingRunner : public TaskRunner
 public:
     QList<TaskInfo> seen;
     bool cancelAll = false; // as if the user pressed «Отмена» at once
+    std::function<void()> during; // runs while the job runs, as input that got through would
 
     void run(const TaskInfo &info, Job job) override
     {
@@ -29,6 +30,8 @@ public:
         if (cancelAll)
             throw Cancelled();
         TaskProgress progress;
+        if (during)
+            during();
         job(progress);
     }
 };
@@ -127,6 +130,76 @@ private Q_SLOTS:
         }
         QVERIFY(ui.asked.isEmpty()); // not even the warning
         QVERIFY(tasks.seen.isEmpty());
+    }
+
+    // Should anything change the slot while its file is hashed, the digest is
+    // not put beside a path or algorithm it was not computed for.
+    void computeKeepsItsResultToWhereItStarted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another path") << QStringLiteral("path");
+        QTest::newRow("another algorithm") << QStringLiteral("algorithm");
+        QTest::newRow("a checksum file loaded") << QStringLiteral("loaded");
+    }
+    void computeKeepsItsResultToWhereItStarted()
+    {
+        QFETCH(QString, change);
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("big.bin"), QByteArray("abc"));
+        const QString other = dir.write(QStringLiteral("other.bin"), QByteArray("other"));
+        Workspace ws = withFile(file);
+        ws.slot(SlotId::One).hash = QStringLiteral("before");
+        const auto changeIt = [&](Workspace &w) {
+            if (change == QLatin1String("path"))
+                w.slot(SlotId::One).path = other;
+            else if (change == QLatin1String("algorithm"))
+                w.algorithm = Algorithm::Md5;
+            else
+                w.slot(SlotId::One).bSaveFileLoaded = true;
+        };
+        Workspace changed = ws;
+        changeIt(changed);
+        FakeDialogs ui;
+        RecordingRunner tasks;
+        tasks.during = [&] { changeIt(ws); };
+        QCOMPARE(errorOf([&] { computeHash(ws, SlotId::One, ui, tasks); }),
+                 QStringLiteral("Пока вычислялась hash-сумма файла «%1», путь или алгоритм изменились; результат не записан")
+                     .arg(file));
+        QVERIFY(ws == changed); // the change stands, the digest went nowhere
+        QCOMPARE(ws.slot(SlotId::One).hash, QStringLiteral("before"));
+    }
+
+    // "d.bin" + U+0000 + "x": the system would cut the name at the NUL and
+    // act on d.bin itself, and a save would replace the data file with a
+    // checksum line. Every command refuses such a path before any call.
+    void pathsHoldingNulAreRefused()
+    {
+        TestFolder dir;
+        const QByteArray precious("the data file the user wants to protect");
+        const QString data = dir.write(QStringLiteral("d.bin"), precious);
+        const QString withNul = data + QChar(0) + QStringLiteral("x");
+        const QString shown = data + QChar(0x2400) + QStringLiteral("x");
+        Workspace ws = withFile(withNul);
+        ws.slot(SlotId::One).hash = kAbcMd5;
+        const Workspace before = ws;
+        FakeDialogs ui;
+        ui.file = withNul;
+        InlineTaskRunner tasks;
+        const QString opening = QStringLiteral("Не удалось открыть файл «%1»: ").arg(shown) + reason::kNulInName;
+        QCOMPARE(errorOf([&] { computeHash(ws, SlotId::One, ui, tasks); }), opening);
+        QCOMPARE(errorOf([&] { sumvera::chooseFile(ws, SlotId::Two, ui, tasks); }), opening);
+        // Dropped as a file URL with %00 in it.
+        QCOMPARE(errorOf([&] {
+                     openFile(ws, SlotId::Two, pathFromNameBytes(QFile::encodeName(data) + QByteArray("\0x", 2)), ui,
+                              tasks);
+                 }),
+                 opening);
+        QCOMPARE(errorOf([&] { saveHash(ws, SlotId::One, tasks); }),
+                 QStringLiteral("Не удалось сохранить файл «%1.checksum»: ").arg(shown) + reason::kNulInName);
+        QVERIFY(ws == before);
+        QVERIFY(ui.asked.isEmpty());
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("d.bin")});
+        QCOMPARE(TestFolder::read(data), precious);
     }
 
     void saveWritesTrimmedHashBesideTheUntrimmedPath()
