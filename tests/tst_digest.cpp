@@ -10,6 +10,7 @@
 #include <thread>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #endif
@@ -303,6 +304,38 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray content = f.readAll();
         QCOMPARE(fileDigest(attribute, Algorithm::Sha256), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    }
+
+    // No second thread to be had (a process limit, which binds everyone but
+    // root): the file is read on the calling thread, and the digest is the
+    // same.
+    void readAheadWithoutASecondThread()
+    {
+        TestFolder dir;
+        const QByteArray content = patternBytes(3 * kDigestBlockSize + 5);
+        const QString file = dir.write(QStringLiteral("data"), content);
+        QVERIFY(QFile::setPermissions(dir.path(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        const QByteArray expected = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+        const int same = withoutRoot([&] {
+            struct rlimit saved {};
+            ::getrlimit(RLIMIT_NPROC, &saved);
+            struct rlimit none = saved;
+            none.rlim_cur = 0;
+            if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+                return false;
+            bool ok = false;
+            try {
+                ok = fileDigest(file, Algorithm::Sha256, nullptr, ReadAhead::On) == expected;
+            } catch (...) {
+            }
+            ::setrlimit(RLIMIT_NPROC, &saved);
+            return ok;
+        });
+        if (same < 0)
+            QSKIP("running as root, and no process without root could be started");
+        QCOMPARE(same, 1);
     }
 
     void unreadableFile()

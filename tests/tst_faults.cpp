@@ -6,15 +6,24 @@
 #include "BackgroundTasks.h"
 #include "ChecksumFile.h"
 #include "Commands.h"
+#include "Digest.h"
+#include "FileSystem.h"
 #include "Errors.h"
 #include "faultshim/FaultShim.h"
 #include "TestFiles.h"
 #include "WindowTest.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <future>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sumvera;
 
@@ -43,6 +52,62 @@ int quitWhileStuck(int argc, char **argv, const QString &file)
     WhenProgressShows quit(&window, [](QProgressDialog *) { QCoreApplication::quit(); });
     QTimer::singleShot(0, &window, [&] { window.findChild<QAbstractButton *>(QStringLiteral("sbGetCheckSum1"))->click(); });
     return leaveApplication(app.exec());
+}
+
+// The child process of signalWhileASaveIsStuck: starts saving FOLDER/f.bin's
+// checksum with the sync of the new file stalled, says "stuck" once it is,
+// and then either waits for the signal the test sends or closes its window.
+int saveAndGetStuck(int argc, char **argv, const QString &folder, bool closeWindow)
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
+    ScriptedMain window;
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(folder + QStringLiteral("/f.bin"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString(64, QLatin1Char('c')));
+    window.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (FaultShim::stalled() == 0)
+            return;
+        poll.stop();
+        std::puts("stuck");
+        std::fflush(stdout);
+        if (closeWindow)
+            window.close();
+    });
+    poll.start(10);
+    QTimer::singleShot(0, &window, [&] { window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click(); });
+    return leaveApplication(app.exec());
+}
+
+// The child process of threadsRunOut: gives up root (a process limit does
+// not bind root), lets this user start no more threads, runs a task as the
+// window does, and prints the error it gets. Nothing is drawn meanwhile: Qt's
+// own drawing waits forever for threads it cannot start.
+int runTaskWithoutThreads(int argc, char **argv)
+{
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        return 77;
+    QApplication app(argc, argv);
+    QWidget window;
+    BackgroundTasks tasks(&window);
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_NPROC, &saved);
+    struct rlimit none = saved;
+    none.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+        return 77;
+    const QString error = errorOf([&] {
+        tasks.run({QStringLiteral("Вычисляется SHA256 файла"), QStringLiteral("/tmp/any.bin"),
+                   QStringLiteral("вычислить SHA256 файла")},
+                  [](TaskProgress &) {});
+    });
+    ::setrlimit(RLIMIT_NPROC, &saved); // the sanitizers' leak check at exit needs a thread
+    std::fputs(error.toUtf8().constData(), stdout);
+    return 0;
 }
 
 } // namespace
@@ -129,6 +194,224 @@ private Q_SLOTS:
         QVERIFY(FaultShim::hits() > 0);
         QCOMPARE(TestFolder::read(target), kNewLine.toLatin1() + "\r\n");
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // The folder takes no new file, so the checksum file is rewritten in
+    // place; the rewrite fails part-way. The old bytes are put back, or,
+    // when that fails too, the user is told plainly and shown the old line.
+    void inPlaceRewriteFails_data()
+    {
+        QTest::addColumn<QByteArray>("writeFault");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("old bytes put back") << QByteArray("write-once") << true;
+        QTest::newRow("putting back fails too") << QByteArray("write-part") << false;
+    }
+    void inPlaceRewriteFails()
+    {
+        QFETCH(QByteArray, writeFault);
+        QFETCH(bool, putBack);
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const FaultShim::Armed noTemporary("open", QStringLiteral(".f.checksum."), EACCES);
+        const FaultShim::Armed writes(writeFault.constData(), QStringLiteral("f.checksum"), EIO);
+        const QString error = errorOf([&] { writeChecksumFile(target, kNewLine); });
+        const QString failed = QStringLiteral("Не удалось сохранить файл «%1»: ошибка ввода-вывода").arg(target);
+        if (putBack) {
+            QCOMPARE(error, failed);
+            QCOMPARE(TestFolder::read(target), kOld);
+        } else {
+            QCOMPARE(error, failed + QStringLiteral(". Вернуть прежнее содержимое тоже не удалось (ошибка ввода-вывода): "
+                                                    "файл теперь повреждён. Прежняя строка файла, чтобы вернуть её "
+                                                    "вручную: «SHA1:0123456789012345678901234567890123456789»"));
+            const QByteArray now = TestFolder::read(target);
+            QVERIFY(now != kOld && now != kNewLine.toLatin1() + "\r\n");
+        }
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // A call interrupted by signals again and again, forever: after Cancel
+    // the worker gives up instead of spinning until the program ends.
+    void cancelEndsAnEndlessInterruption_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::newRow("reading a data file") << QByteArray("eintr-read");
+        QTest::newRow("writing a checksum file") << QByteArray("eintr-write");
+    }
+    void cancelEndsAnEndlessInterruption()
+    {
+        QFETCH(QByteArray, op);
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("d.bin"), patternBytes(3 << 20));
+        const QString target = dir.write(QStringLiteral("d.bin.checksum"), kOld);
+        FaultShim::arm(op.constData(), QStringLiteral("d.bin"));
+        TaskProgress progress;
+        auto work = std::async(std::launch::async, [&] {
+            try {
+                if (op == "eintr-read")
+                    fileDigest(data, Algorithm::Sha256, &progress);
+                else
+                    replaceFile(target, QByteArray("MD5:x\r\n"), &progress.cancel);
+            } catch (const Cancelled &) {
+                return true;
+            }
+            return false;
+        });
+        QVERIFY(QTest::qWaitFor([] { return FaultShim::hits() > 1000; }, 10000));
+        QVERIFY(progress.cancel.request());
+        const bool ended = work.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        const int hitsAtEnd = FaultShim::hits();
+        FaultShim::disarm(); // lets a worker that did not give up end, so that the test does
+        QVERIFY2(ended, qPrintable(QStringLiteral("still retrying after %1 interruptions").arg(hitsAtEnd)));
+        QVERIFY(work.get());
+        QCOMPARE(TestFolder::read(target), kOld);
+        QCOMPARE(dir.entries(), (QStringList{QStringLiteral("d.bin"), QStringLiteral("d.bin.checksum")}));
+    }
+
+    // A save stuck in the sync of its new file, and the program ends by a
+    // signal or by its window: the temporary file goes with it, and the old
+    // checksum file stays as it was.
+    void signalWhileASaveIsStuck_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the window is closed
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("window closed") << 0;
+    }
+    void signalWhileASaveIsStuck()
+    {
+        QFETCH(int, signal);
+        TestFolder dir;
+        dir.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QString target = dir.write(QStringLiteral("f.bin.checksum"), kOld);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setReadChannel(QProcess::StandardOutput);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-and-get-stuck"), dir.path(QString()),
+                     signal ? QStringLiteral("signal") : QStringLiteral("close")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
+        // Stuck with the whole new content in its temporary file.
+        QCOMPARE(dir.entries().size(), 3);
+        if (signal)
+            ::kill(static_cast<pid_t>(child.processId()), signal);
+        const bool ended = child.waitForFinished(30000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the program did not end");
+        if (signal) {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(child.exitCode(), signal); // ended the way the signal says
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }
+        QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
+        QCOMPARE(TestFolder::read(target), kOld);
+    }
+
+    // Cancel while the new file is taking the old one's place: the save
+    // cannot be taken back any more, so Cancel is refused and says so, and
+    // the save ends as done, without an error and without a claim of a
+    // cancel.
+    void cancelPastThePointOfNoReturn()
+    {
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QString target = dir.write(QStringLiteral("f.bin.checksum"), kOld);
+        edit(1)->setText(data);
+        edit(2)->setText(QString(64, QLatin1Char('c')));
+        w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
+        FaultShim::arm("stall-rename", QStringLiteral("f.bin.checksum"));
+        bool shownAgain = false;
+        QString note;
+        bool cancelButton = true;
+        WhenProgressShows cancel(w.get(), [&](QProgressDialog *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            shownAgain = progressDialog(w.get()) == dialog;
+            note = dialog->findChild<QLabel *>()->text();
+            cancelButton = dialog->findChild<QPushButton *>() != nullptr;
+            QCOMPARE(FaultShim::stalled(), 1); // the rename still waits
+            FaultShim::disarm();
+        });
+        SeenBox seen;
+        {
+            BoxCloser closer(QMessageBox::Ok, seen, 2000);
+            w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click();
+        }
+        QVERIFY(shownAgain);
+        QVERIFY2(note.endsWith(QStringLiteral("Файл контрольной суммы уже заменяется, отменить сохранение нельзя")),
+                 qPrintable(note));
+        QVERIFY(!cancelButton);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(TestFolder::read(target), QByteArray("SHA256:") + QByteArray(64, 'c') + "\r\n");
+        QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
+    }
+
+    // Screen readers, voice control and automation reach the controls
+    // through the accessibility interfaces, past the keyboard and the mouse:
+    // while a file is hashed, nothing they do changes the workspace, and the
+    // digest lands beside the file it is of.
+    void accessibilityCannotChangeTheWorkspaceWhileHashing()
+    {
+        TestFolder dir;
+        const QByteArray content = patternBytes(100000);
+        const QString big = dir.write(QStringLiteral("big.bin"), content);
+        const QString other = dir.write(QStringLiteral("other.bin"), QByteArray("other"));
+        edit(1)->setText(big);
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        auto *caseBox = w->findChild<QCheckBox *>(QStringLiteral("cbCheckRegister"));
+        combo->setCurrentIndex(0);
+        edit(3)->setText(QStringLiteral("slot 2"));
+        const Workspace started = w->workspace();
+        FaultShim::arm("stall-read", QStringLiteral("big.bin"));
+        WhenProgressShows meddle(w.get(), [&](QProgressDialog *) {
+            QAccessibleInterface *path = QAccessible::queryAccessibleInterface(edit(1));
+            path->editableTextInterface()->replaceText(0, static_cast<int>(big.size()), other);
+            QAccessible::queryAccessibleInterface(edit(3))->setText(QAccessible::Value, QStringLiteral("typed"));
+            QAccessible::queryAccessibleInterface(edit(2))->editableTextInterface()->insertText(0, QStringLiteral("x"));
+            QAccessible::queryAccessibleInterface(caseBox)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+            QAccessible::queryAccessibleInterface(w->findChild<QWidget *>(QStringLiteral("Button1")))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            combo->setCurrentIndex(2); // as a pick from its list would
+            QTest::qWait(300); // the buttons' animated click
+            FaultShim::disarm();
+        });
+        SeenBox seen;
+        {
+            BoxCloser closer(QMessageBox::Ok, seen, 3000);
+            w->findChild<QAbstractButton *>(QStringLiteral("sbGetCheckSum1"))->click();
+        }
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        Workspace expected = started;
+        expected.slot(SlotId::One).hash = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        QVERIFY(w->workspace() == expected);
+        QCOMPARE(edit(1)->text(), big);
+        QCOMPARE(edit(2)->text(), expected.slot(SlotId::One).hash);
+        QCOMPARE(edit(3)->text(), QStringLiteral("slot 2"));
+        QVERIFY(!caseBox->isChecked());
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+
+    // No thread can be started (a process limit): the error names what could
+    // not be done and the file, like every other, and the window shows it as
+    // it shows every error.
+    void threadsRunOut()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-task-without-threads")});
+        QVERIFY(child.waitForFinished(60000));
+        if (child.exitCode() == 77)
+            QSKIP("running as root, and could not give it up for the user nobody");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+                 QStringLiteral("Не удалось вычислить SHA256 файла «/tmp/any.bin»: фоновая задача не запустилась, "
+                                "системе не хватает ресурсов (потоков или процессов)"));
     }
 
     void readErrorWhileHashing()
@@ -253,10 +536,14 @@ int main(int argc, char *argv[])
         std::perror("cannot run again with the fault shim");
         return 1;
     }
-    if (argc == 3 && qstrcmp(argv[1], "--quit-while-stuck") == 0) {
+    if (argc >= 2 && qstrncmp(argv[1], "--", 2) == 0)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--quit-while-stuck") == 0)
         return quitWhileStuck(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
+    if (argc == 4 && qstrcmp(argv[1], "--save-and-get-stuck") == 0)
+        return saveAndGetStuck(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "close") == 0);
+    if (argc == 2 && qstrcmp(argv[1], "--run-task-without-threads") == 0)
+        return runTaskWithoutThreads(argc, argv);
     QApplication app(argc, argv);
     TestFaults test;
     return QTest::qExec(&test, argc, argv);
