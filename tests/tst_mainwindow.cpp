@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "BackgroundTasks.h"
 #include "ChecksumFile.h"
+#include "LongTextFields.h"
 #include "MessageBoxes.h"
 #include "SumveraConfig.h"
 #include "TestFiles.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
@@ -430,6 +432,54 @@ private Q_SLOTS:
         QCOMPARE(edit(4)->text(), long2);
         click("Button3");
         QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+    }
+
+    // A text of millions of characters pasted into a field is kept whole and
+    // compared whole; the field shows its beginning and length instead of
+    // laying it all out (bench/sumvera-paste-speed measures how quickly).
+    void longTextsAreKeptWholeAndShownShort()
+    {
+        const QString pasted = QString(2 * LongTextFields::kLongText, QLatin1Char('f')) + QStringLiteral("<b>end</b>");
+        QApplication::clipboard()->setText(pasted);
+        edit(2)->setFocus();
+        QTest::keyClick(edit(2), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->workspace().slot(SlotId::One).hash, pasted);
+        QCOMPARE(edit(2)->text(), pasted);
+        QVERIFY(LongTextFields::isLong(edit(2)));
+        auto *summary = edit(2)->findChild<QLabel *>(QStringLiteral("longTextSummary"));
+        QVERIFY(summary && summary->isVisible());
+        QCOMPARE(summary->textFormat(), Qt::PlainText);
+        QCOMPARE(summary->text(), QString(200, QLatin1Char('f')) + QStringLiteral("… — 200\u00a0010 знаков"));
+        QVERIFY(QAccessible::queryAccessibleInterface(edit(2))
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Текст из 200\u00a0010 знаков, показано начало: fff")));
+
+        // Compared whole: one character more on the other side differs.
+        edit(4)->setText(pasted + QLatin1Char('!'));
+        click("Button3");
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+        edit(4)->setText(pasted);
+        click("Button3");
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Идентичны"));
+
+        // What the field does not draw it still copies.
+        QApplication::clipboard()->clear();
+        edit(2)->selectAll();
+        QTest::keyClick(edit(2), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
+
+        // Typed over, it is an ordinary field again, and a short paste keeps
+        // the field's own undo.
+        QTest::keyClick(edit(2), Qt::Key_X);
+        QCOMPARE(edit(2)->text(), QStringLiteral("x"));
+        QVERIFY(!LongTextFields::isLong(edit(2)));
+        QVERIFY(!summary->isVisible());
+        QApplication::clipboard()->setText(QStringLiteral("yz"));
+        QTest::keyClick(edit(2), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit(2)->text(), QStringLiteral("xyz"));
+        QTest::keyClick(edit(2), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit(2)->text(), QStringLiteral("x"));
+        QCOMPARE(w->workspace().slot(SlotId::One).hash, QStringLiteral("x"));
     }
 
     void noAlgorithmWarnsAndFocusesTheSelector()
@@ -890,6 +940,7 @@ private Q_SLOTS:
         QTest::newRow("file on hash field 2") << QStringLiteral("Edit4") << QStringLiteral("file") << true;
         QTest::newRow("folder on hash field") << QStringLiteral("Edit2") << QStringLiteral("folder") << false;
         QTest::newRow("name that is not UTF-8") << QStringLiteral("Edit1") << QStringLiteral("not utf-8") << true;
+        QTest::newRow("name holding a NUL") << QStringLiteral("Edit3") << QStringLiteral("nul") << true;
     }
     void dropOntoASlot()
     {
@@ -911,6 +962,9 @@ private Q_SLOTS:
         else if (what == QLatin1String("not utf-8"))
             urls << QUrl(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(dir.path(QString()), "/"))
                          + QStringLiteral("/a%FF.iso"));
+        else if (what == QLatin1String("nul"))
+            urls << QUrl(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
+                         + QStringLiteral("%00x"));
         else
             urls << QUrl::fromLocalFile(file);
         if (what == QLatin1String("two"))
@@ -921,6 +975,8 @@ private Q_SLOTS:
         edit(4)->setText(QStringLiteral("hash 2"));
         const Workspace before = w->workspace();
 
+        // Names the program cannot pass on exactly are taken, and refused with a reason.
+        const bool refused = what == QLatin1String("not utf-8") || what == QLatin1String("nul");
         QWidget *widget = child(target);
         const QPoint at(5, 5);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -932,16 +988,19 @@ private Q_SLOTS:
             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(widget, &drop);
             QCOMPARE(drop.isAccepted(), accepted);
-            QTRY_VERIFY(seen.seen || seen.timedOut || what != QLatin1String("not utf-8"));
+            QTRY_VERIFY(seen.seen || seen.timedOut || !refused);
             QCoreApplication::processEvents();
         }
 
-        if (!accepted || what == QLatin1String("not utf-8")) {
+        if (!accepted || refused) {
             QVERIFY(w->workspace() == before);
             QVERIFY(w->asked.isEmpty());
             if (what == QLatin1String("not utf-8"))
                 QCOMPARE(seen.text.remove(QLatin1Char('\n')),
                          QStringLiteral("Не удалось открыть файл «%1»: ").arg(lookalike) + reason::kInexactName);
+            if (what == QLatin1String("nul"))
+                QCOMPARE(seen.text.remove(QLatin1Char('\n')),
+                         QStringLiteral("Не удалось открыть файл «%1␀x»: ").arg(file) + reason::kNulInName);
             return;
         }
         const bool second = target.endsWith(QLatin1Char('2')) || target == QLatin1String("Edit3") || target == QLatin1String("Edit4");

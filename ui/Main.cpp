@@ -5,6 +5,7 @@
 #include "ButtonPictures.h"
 #include "Errors.h"
 #include "FileSystem.h"
+#include "LongTextFields.h"
 #include "MessageBoxes.h"
 #include "SlotDrops.h"
 #include "SumveraConfig.h"
@@ -35,7 +36,7 @@ void setTextIfChanged(QLineEdit *edit, const QString &text)
 {
     // Setting the same text again would move the cursor and clear undo.
     if (edit->text() != text)
-        edit->setText(text);
+        LongTextFields::setText(edit, text);
 }
 
 // Widens a control whose caption the font in use needs more room for than
@@ -57,6 +58,7 @@ TfrmMain::TfrmMain(QWidget *parent)
                    | Qt::WindowCloseButtonHint);
 
     m_tasks = new BackgroundTasks(this);
+    m_longText = new LongTextFields(this);
     m_slots = {
         SlotWidgets{SlotId::One, ui->GroupBox1, ui->Edit1, ui->Edit2, ui->SpeedButton1, ui->sbGetCheckSum1,
                     ui->SpeedButton3, ui->aGetHash1, ui->aSaveHash1},
@@ -157,6 +159,7 @@ void TfrmMain::bindSlot(const SlotWidgets &slot)
     // text of any length (a hash may be pasted whole, however long).
     const auto bindText = [this](QLineEdit *edit, QString Slot::*field, SlotId id) {
         edit->setMaxLength(INT_MAX);
+        m_longText->watch(edit);
         connect(edit, &QLineEdit::textChanged, this, [this, field, id](const QString &text) {
             if (m_showing)
                 return;

@@ -16,6 +16,7 @@ class TfrmMain;
 }
 
 class BackgroundTasks;
+class LongTextFields;
 class QAction;
 class QFileDialog;
 class QGroupBox;
@@ -107,6 +108,7 @@ private:
     // The actions with availability rules, each with its update handler.
     std::vector<std::pair<QAction *, void (TfrmMain::*)()>> ActionList1;
     BackgroundTasks *m_tasks;
+    LongTextFields *m_longText;
     sumvera::Workspace m_ws;
     bool m_commandRunning = false;
     bool m_showing = false;

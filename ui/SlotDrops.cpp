@@ -55,10 +55,11 @@ bool SlotDrops::eventFilter(QObject *watched, QEvent *event)
     if (!drop->mimeData()->hasUrls())
         return false;
     const std::optional<QByteArray> name = droppedName(drop->mimeData());
-    // A name that is not UTF-8 is taken, so that the user hears why it
-    // cannot be opened; otherwise only a regular file is.
+    // A name that cannot be passed on exactly (not UTF-8, or holding a NUL)
+    // is taken, so that the user hears why it cannot be opened; otherwise
+    // only a regular file is.
     const std::optional<QString> path = name ? sumvera::decodeNameBytes(*name) : std::nullopt;
-    const bool takeIt = name && (!path || QFileInfo(*path).isFile());
+    const bool takeIt = name && (!path || path->contains(QChar(0)) || QFileInfo(*path).isFile());
     if (!takeIt || m_busy()) {
         drop->ignore();
         return true;

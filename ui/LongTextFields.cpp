@@ -1,0 +1,205 @@
+#include "LongTextFields.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+
+#include <memory>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+constexpr int kShownCharacters = 200; // of the beginning, more than a field is wide
+
+QLabel *summaryOf(const QLineEdit *field)
+{
+    return field->findChild<QLabel *>(QStringLiteral("longTextSummary"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+LongTextFields::LongTextFields(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void LongTextFields::watch(QLineEdit *field)
+{
+    auto *summary = new QLabel(field);
+    summary->setObjectName(QStringLiteral("longTextSummary"));
+    summary->setTextFormat(Qt::PlainText);
+    summary->setAttribute(Qt::WA_TransparentForMouseEvents);
+    summary->hide();
+    field->installEventFilter(this);
+    // Typing, deleting and the accessibility bus change the text too.
+    connect(field, &QLineEdit::textChanged, this, [field] {
+        const bool wantLong = field->text().size() > kLongText;
+        if (wantLong != isLong(field))
+            field->setEchoMode(wantLong ? QLineEdit::NoEcho : QLineEdit::Normal);
+        showSummary(field);
+    });
+}
+
+bool LongTextFields::isLong(const QLineEdit *field)
+{
+    return field->echoMode() == QLineEdit::NoEcho;
+}
+
+void LongTextFields::setText(QLineEdit *field, const QString &text)
+{
+    // The mode that lays out nothing comes first for a long text, and last
+    // for a short one that replaces a long one.
+    if (text.size() > kLongText)
+        field->setEchoMode(QLineEdit::NoEcho);
+    field->setText(text);
+    if (text.size() <= kLongText)
+        field->setEchoMode(QLineEdit::Normal);
+    showSummary(field);
+}
+
+void LongTextFields::showSummary(QLineEdit *field)
+{
+    QLabel *summary = summaryOf(field);
+    if (!summary)
+        return;
+    if (!isLong(field)) {
+        summary->hide();
+        field->setAccessibleDescription(QString());
+        return;
+    }
+    const QString text = field->text();
+    const QString beginning = text.left(kShownCharacters);
+    const QString length = QLocale(QLocale::Russian).toString(text.size());
+    summary->setText(QStringLiteral("%1… — %2 знаков").arg(beginning, length));
+    // A screen reader gets no text from a field that draws none.
+    field->setAccessibleDescription(QStringLiteral("Текст из %1 знаков, показано начало: %2")
+                                        .arg(length, text.left(kShownCharacters / 4)));
+    const QMargins margins = field->textMargins() + QMargins(3, 0, 3, 0);
+    summary->setGeometry(field->rect().marginsRemoved(margins));
+    summary->setEnabled(field->isEnabled());
+    summary->show();
+}
+
+void LongTextFields::replaceSelection(QLineEdit *field, const QString &text)
+{
+    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+    const int length = field->hasSelectedText() ? static_cast<int>(field->selectedText().size()) : 0;
+    QString whole = field->text();
+    whole.replace(start, length, text);
+    setText(field, whole);
+    field->setCursorPosition(start + static_cast<int>(text.size()));
+}
+
+void LongTextFields::copySelection(QLineEdit *field, bool cut)
+{
+    if (!field->hasSelectedText())
+        return;
+    QApplication::clipboard()->setText(field->selectedText());
+    if (cut && !field->isReadOnly())
+        replaceSelection(field, QString());
+}
+
+bool LongTextFields::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field || field->isReadOnly())
+        return false;
+    // What would make the text long is put in at once; short pastes keep the
+    // field's own way, with its undo.
+    const auto wouldBeLong = [field](const QString &text) {
+        return field->text().size() - field->selectedText().size() + text.size() > kLongText;
+    };
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            const QString text = QApplication::clipboard()->text();
+            if (!wouldBeLong(text))
+                return false;
+            replaceSelection(field, text);
+            return true;
+        }
+        // A field that draws no text copies none on its own.
+        if (isLong(field) && (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
+            copySelection(field, key->matches(QKeySequence::Cut));
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection())
+            return false;
+        const QString text = QApplication::clipboard()->text(QClipboard::Selection);
+        if (!wouldBeLong(text))
+            return false;
+        field->setCursorPosition(field->cursorPositionAt(mouse->position().toPoint()));
+        replaceSelection(field, text);
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasUrls() || !drop->mimeData()->hasText() || !wouldBeLong(drop->mimeData()->text()))
+            return false;
+        field->deselect();
+        field->setCursorPosition(field->cursorPositionAt(drop->position().toPoint()));
+        replaceSelection(field, drop->mimeData()->text());
+        drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The field's own menu, with paste, copy and cut going through here.
+        std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        for (QAction *action : menu->actions()) {
+            const QString name = action->objectName();
+            if (name == QLatin1String("edit-paste")) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, field, [field] {
+                    const QString text = QApplication::clipboard()->text();
+                    if (field->text().size() - field->selectedText().size() + text.size() > kLongText)
+                        replaceSelection(field, text);
+                    else
+                        field->paste();
+                });
+            } else if (isLong(field) && (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut"))) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                action->setEnabled(field->hasSelectedText());
+                connect(action, &QAction::triggered, field,
+                        [field, cut = name == QLatin1String("edit-cut")] { copySelection(field, cut); });
+            }
+        }
+        menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::Paint: {
+        // The field's own painting measures its whole text, drawn or not:
+        // a long one gets its frame here, and the summary paints itself.
+        if (!isLong(field))
+            return false;
+        QPainter painter(field);
+        QStyleOptionFrame frame;
+        frame.initFrom(field);
+        frame.rect = field->rect();
+        frame.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field) : 0;
+        frame.midLineWidth = 0;
+        frame.state |= QStyle::State_Sunken;
+        field->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, field);
+        return true;
+    }
+    case QEvent::Resize:
+    case QEvent::EnabledChange:
+        showSummary(field);
+        return false;
+    default:
+        return false;
+    }
+}
