@@ -56,7 +56,8 @@ int quitWhileStuck(int argc, char **argv, const QString &file)
 
 // The child process of signalWhileASaveIsStuck: starts saving FOLDER/f.bin's
 // checksum with the sync of the new file stalled, says "stuck" once it is,
-// and then either waits for the signal the test sends or closes its window.
+// and then either waits for the signal the test sends or closes its window
+// once the test has made the file FOLDER/close.
 int saveAndGetStuck(int argc, char **argv, const QString &folder, bool closeWindow)
 {
     QApplication app(argc, argv);
@@ -68,14 +69,17 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, bool closeWind
     window.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString(64, QLatin1Char('c')));
     window.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
     QTimer poll;
+    bool said = false;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        if (FaultShim::stalled() == 0)
-            return;
-        poll.stop();
-        std::puts("stuck");
-        std::fflush(stdout);
-        if (closeWindow)
+        if (!said && FaultShim::stalled() > 0) {
+            said = true;
+            std::puts("stuck");
+            std::fflush(stdout);
+        }
+        if (said && closeWindow && QFile::exists(folder + QStringLiteral("/close"))) {
+            poll.stop();
             window.close();
+        }
     });
     poll.start(10);
     QTimer::singleShot(0, &window, [&] { window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click(); });
@@ -297,7 +301,10 @@ private Q_SLOTS:
         QCOMPARE(dir.entries().size(), 3);
         if (signal)
             ::kill(static_cast<pid_t>(child.processId()), signal);
+        else
+            dir.write(QStringLiteral("close"), QByteArray());
         const bool ended = child.waitForFinished(30000);
+        QFile::remove(dir.path(QStringLiteral("close")));
         if (!ended)
             child.kill();
         QVERIFY2(ended, "the program did not end");
