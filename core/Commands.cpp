@@ -2,6 +2,7 @@
 
 #include "ChecksumFile.h"
 #include "Digest.h"
+#include "Explanation.h"
 #include "FileSystem.h"
 
 namespace sumvera {
@@ -11,6 +12,7 @@ void clearWorkspace(Workspace &ws)
     for (Slot &slot : ws.fileSlots)
         slot = Slot(); // no loaded flag, no texts
     ws.result.clear();
+    ws.explanation.clear();
     ws.algorithm = Algorithm::Sha256;
 }
 
@@ -51,6 +53,8 @@ void compareHashes(Workspace &ws)
         b = upperAscii(b);
     }
     ws.result = a == b ? kIdentical : kDifferent;
+    ws.explanation = explainComparison(ws.slot(SlotId::One).hash, ws.slot(SlotId::Two).hash, ws.caseSensitive,
+                                       ws.algorithm);
 }
 
 void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
@@ -97,6 +101,7 @@ void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, 
     s.bSaveFileLoaded = false;
     s.path = path;
     ws.result = kResultPrefix;
+    ws.explanation.clear();
 }
 
 QString saveHint(const Workspace &ws, SlotId slot)

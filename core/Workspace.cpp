@@ -15,6 +15,19 @@ QString algorithmName(Algorithm algorithm)
     return {};
 }
 
+qsizetype digestTextLength(Algorithm algorithm)
+{
+    switch (algorithm) {
+    case Algorithm::Sha256:
+        return 64;
+    case Algorithm::Sha1:
+        return 40;
+    case Algorithm::Md5:
+        return 32;
+    }
+    return 0;
+}
+
 std::optional<Algorithm> algorithmFromName(const QString &name)
 {
     // Folding a-z only keeps this from matching names that merely look alike

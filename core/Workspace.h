@@ -15,6 +15,9 @@ inline constexpr std::array<Algorithm, 3> kAlgorithms = {Algorithm::Sha256, Algo
 // The entry text as listed in the selector and stored in checksum files.
 QString algorithmName(Algorithm algorithm);
 
+// How many characters the algorithm's digest text has: 64, 40 or 32.
+qsizetype digestTextLength(Algorithm algorithm);
+
 // Case-insensitive match against the table; the first matching entry wins and
 // an empty name matches nothing.
 std::optional<Algorithm> algorithmFromName(const QString &name);
@@ -55,6 +58,9 @@ struct Workspace
     std::optional<Algorithm> algorithm;
     bool caseSensitive = false;
     QString result = kResultPrefix + QLatin1Char(' ');
+    // Why the verdict in the result line is what it is; empty while the line
+    // shows no verdict.
+    QString explanation;
 
     Slot &slot(SlotId id) { return fileSlots[static_cast<int>(id)]; }
     const Slot &slot(SlotId id) const { return fileSlots[static_cast<int>(id)]; }
@@ -62,7 +68,7 @@ struct Workspace
     bool operator==(const Workspace &other) const
     {
         return fileSlots == other.fileSlots && algorithm == other.algorithm
-            && caseSensitive == other.caseSensitive && result == other.result;
+            && caseSensitive == other.caseSensitive && result == other.result && explanation == other.explanation;
     }
 };
 

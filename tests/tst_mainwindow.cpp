@@ -756,7 +756,10 @@ private Q_SLOTS:
     // is the text it shows. It has no name of its own, which would hide the
     // text and stop the NameChanged events a label sends when its text
     // changes.
-    void verdictReachesScreenReaders()
+    // The verdict and why: the result line's text is its accessible name,
+    // the explanation its tooltip and accessible description; no verdict, no
+    // explanation.
+    void verdictAndWhyReachScreenReaders()
     {
         edit(2)->setText(QStringLiteral("ABC"));
         edit(4)->setText(QStringLiteral("abc"));
@@ -765,6 +768,29 @@ private Q_SLOTS:
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Результат сравнения: Идентичны"));
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QVERIFY(result()->accessibleName().isEmpty());
+        QCOMPARE(iface->text(QAccessible::Description),
+                 QStringLiteral("Совпали все знаки: 3 (без учёта регистра латинских букв)."));
+
+        // Markup in a hash is shown as typed, in the tooltip as everywhere.
+        edit(4)->setText(QStringLiteral("<b>abc</b> "));
+        click("Button3");
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+        const QString why = iface->text(QAccessible::Description);
+        QCOMPARE(why, w->workspace().explanation);
+        QVERIFY2(why.contains(QStringLiteral("В конце «Файл 2» лишние пробелы или управляющие знаки: 1.")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("«<», «>», «/»")), qPrintable(why));
+        QCOMPARE(renderedText(result()->toolTip()), why);
+
+        for (const char *leaveIt : {"Button1", "SpeedButton1"}) {
+            edit(2)->setText(QStringLiteral("a"));
+            edit(4)->setText(QStringLiteral("b"));
+            click("Button3");
+            QVERIFY(!result()->toolTip().isEmpty());
+            w->file = QStringLiteral("/nonexistent/file");
+            click(leaveIt);
+            QCOMPARE(result()->toolTip(), QString());
+            QCOMPARE(iface->text(QAccessible::Description), QString());
+        }
     }
 
     // Every command can be reached from the keyboard.

@@ -449,6 +449,10 @@ void TfrmMain::showWorkspace()
     ui->cbCheckRegister->setChecked(m_ws.caseSensitive);
     ui->Label3->setText(m_ws.result);
     ui->Label3->resize(ui->Label3->sizeHint().expandedTo(kResultSize));
+    // Why the verdict is what it is: as the line's tooltip, and read after
+    // the verdict by a screen reader.
+    ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString() : toolTipText(m_ws.explanation, ui->Label3));
+    ui->Label3->setAccessibleDescription(m_ws.explanation);
 }
 
 std::optional<QString> TfrmMain::chooseFile()
