@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // The real window with the file dialog and, unless asked for the real ones,
@@ -50,6 +51,7 @@ struct SeenBox
     bool seen = false;
     bool timedOut = false;
     int width = 0;
+    bool linesWhole = false; // whether the box shows each line of its text on one line
 };
 
 // Waits for the next modal message box, notes what it shows and presses a
@@ -84,7 +86,13 @@ private:
             return;
         }
         m_timer.stop();
-        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, false, box->width()};
+        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, false, box->width(), false};
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            const QStringList lines = label->text().split(QLatin1Char('\n'));
+            m_seen.linesWhole = !label->wordWrap() || std::all_of(lines.cbegin(), lines.cend(), [label](const QString &line) {
+                return label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width();
+            });
+        }
         for (QAbstractButton *b : box->buttons())
             m_seen.buttons << b->text();
         if (QAbstractButton *button = box->button(m_press))

@@ -691,23 +691,29 @@ private Q_SLOTS:
         QTest::newRow("short") << QStringLiteral("a b c") << 10 << QStringLiteral("a b c");
         QTest::newRow("at spaces") << QStringLiteral("aaaa bbbb cccc") << 10 << QStringLiteral("aaaa bbbb \ncccc");
         QTest::newRow("after separators") << QStringLiteral("/aaa/bbb/ccc/ddd") << 9 << QStringLiteral("/aaa/bbb/\nccc/ddd");
-        QTest::newRow("never inside a word") << QStringLiteral("Файл или каталогнесуществует") << 12 << QStringLiteral("Файл или \nкаталогнесуществует");
-        QTest::newRow("surrogate pairs whole") << QStringLiteral("😀😀😀😀😀😀 😀") << 5 << QStringLiteral("😀😀😀😀😀😀 \n😀");
-        QTest::newRow("lines kept") << QStringLiteral("ab\ncd") << 1 << QStringLiteral("ab\ncd");
+        QTest::newRow("never inside a word that fits") << QStringLiteral("Файл или каталог") << 12 << QStringLiteral("Файл или \nкаталог");
+        QTest::newRow("a word wider than a line is cut") << QStringLiteral("/abcdefgh/x") << 4 << QStringLiteral("/\nabcd\nefgh\n/x");
+        QTest::newRow("surrogate pairs whole") << QStringLiteral("😀😀😀 😀") << 5 << QStringLiteral("😀😀\n😀 😀");
+        QTest::newRow("lines kept") << QStringLiteral("ab\ncd") << 2 << QStringLiteral("ab\ncd");
+        QTest::newRow("the reason whole where it fits")
+            << QStringLiteral("Не удалось открыть файл «/aaaa/bbbb.bin»: нет такого файла") << 25
+            << QStringLiteral("Не удалось открыть файл \n«/aaaa/bbbb.bin»: \nнет такого файла");
+        QTest::newRow("a reason too long for a line") << QStringLiteral("«/a»: bbb ccc ddd") << 8
+                                                      << QStringLiteral("«/a»: \nbbb ccc \nddd");
     }
     void wrappingMessageLines()
     {
         QFETCH(QString, text);
         QFETCH(int, columns);
-        QTEST(wrapLongLines(text, columns), "wrapped");
+        QTEST(wrapLines(text, [columns](const QString &line) { return line.size() <= columns; }), "wrapped");
     }
 
     void longNameInAnErrorBox()
     {
         TestFolder dir;
         QString missing = dir.path(QString());
-        for (int i = 0; i < 8; ++i)
-            missing += QString(60, QChar(u'ж')) + QLatin1Char('/');
+        for (int i = 0; i < 24; ++i)
+            missing += QString(20, QChar(u'ж')) + QLatin1Char('/');
         missing += QStringLiteral("file.bin");
         edit(1)->setText(missing);
         combo()->setCurrentIndex(0);
@@ -719,6 +725,11 @@ private Q_SLOTS:
         QVERIFY(QString(seen.text).remove(QLatin1Char('\n')).contains(missing)); // every character is there
         for (qsizetype at = seen.text.indexOf(QLatin1Char('\n')); at > 0; at = seen.text.indexOf(QLatin1Char('\n'), at + 1))
             QVERIFY(seen.text.at(at - 1) == QLatin1Char('/') || seen.text.at(at - 1) == QLatin1Char(' '));
+        // Wrapped once: the box shows each line as it is, and the reason is
+        // on one line.
+        QVERIFY(seen.linesWhole);
+        QVERIFY2(seen.text.split(QLatin1Char('\n')).constLast().endsWith(QStringLiteral("нет такого файла или папки")),
+                 qPrintable(seen.text));
     }
 
     void accessibleNames_data()

@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStringList>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -32,33 +35,69 @@ QStringList breakablePieces(const QString &line)
     return pieces;
 }
 
-QString wrap(const QString &text, const std::function<bool(const QString &)> &fits)
+// A piece too wide for a line even alone (one name of a path can be), cut
+// into parts that fit, never inside a surrogate pair.
+QStringList cut(const QString &piece, const std::function<bool(const QString &)> &fits)
 {
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const qsizetype length = piece.at(i).isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+        const QString character = piece.mid(i, length);
+        if (!part.isEmpty() && !fits(part + character)) {
+            parts << part;
+            part.clear();
+        }
+        part += character;
+        i += length - 1;
+    }
+    if (!part.isEmpty())
+        parts << part;
+    return parts;
+}
+
+// Fills lines with pieces, breaking before a piece that no longer fits.
+void fill(QStringList &lines, QString &current, const QStringList &pieces, const std::function<bool(const QString &)> &fits)
+{
+    for (const QString &piece : pieces) {
+        if (!current.isEmpty() && !fits(current + piece)) {
+            lines << current;
+            current.clear();
+        }
+        if (!current.isEmpty() || fits(piece)) {
+            current += piece;
+            continue;
+        }
+        QStringList parts = cut(piece, fits);
+        current = parts.takeLast();
+        lines << parts;
+    }
+}
+
+} // namespace
+
+QString wrapLines(const QString &text, const std::function<bool(const QString &)> &fits)
+{
+    // The reason after a file's name ("«…»: нет такого файла или папки") is
+    // kept on one line where it fits on one.
+    const QString afterName = QStringLiteral("»: ");
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(afterName);
+        const QString head = at < 0 ? line : line.left(at + afterName.size());
+        const QString reason = at < 0 ? QString() : line.mid(at + afterName.size());
         QString current;
-        for (const QString &piece : breakablePieces(line)) {
-            if (!current.isEmpty() && !fits(current + piece)) {
-                lines << current;
-                current.clear();
-            }
-            current += piece;
-        }
+        fill(lines, current, breakablePieces(head), fits);
+        if (!reason.isEmpty())
+            fill(lines, current, fits(reason) ? QStringList{reason} : breakablePieces(reason), fits);
         lines << current;
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-QString wrapLongLines(const QString &text, qsizetype maxColumns)
-{
-    return wrap(text, [maxColumns](const QString &line) { return line.size() <= maxColumns; });
-}
-
 QString wrapToWidth(const QString &text, const QFontMetrics &metrics, int maxWidth)
 {
-    return wrap(text, [&](const QString &line) { return metrics.horizontalAdvance(line) <= maxWidth; });
+    return wrapLines(text, [&](const QString &line) { return metrics.horizontalAdvance(line) <= maxWidth; });
 }
 
 QString toolTipText(const QString &text, const QWidget *near)
@@ -77,7 +116,7 @@ QString toolTipText(const QString &text, const QWidget *near)
 QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                            QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), wrapLongLines(text), buttons, parent);
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), QStringLiteral("x"), buttons, parent);
     box.setTextFormat(Qt::PlainText);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},
@@ -88,5 +127,27 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
         if (QAbstractButton *b = box.button(button))
             b->setText(caption);
     }
+    // The text is wrapped once. The box wraps a long line at its spaces, to
+    // half the screen (at most 500 pixels, less its icon and margins), but a
+    // deep path has no spaces: a text with a word wider than that is wrapped
+    // here instead, to that width, only after path separators and spaces and
+    // never inside the reason where it fits on a line, and the box leaves it
+    // so. Other texts are the box's to wrap.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int softLimit = std::min(screenWidth / 2, 500);
+    int around = 7; // the indent QMessageBox keeps between its icon and its text
+    if (const auto *grid = qobject_cast<const QGridLayout *>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        around += margins.left() + margins.right() + 2 * std::max(grid->horizontalSpacing(), 0);
+    }
+    if (const auto *iconLabel = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        around += iconLabel->sizeHint().width();
+    const QFontMetrics metrics = box.fontMetrics();
+    const int widest = std::max(softLimit - around, metrics.averageCharWidth() * 20);
+    const QStringList words = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    const bool boxCanWrap = std::all_of(words.cbegin(), words.cend(),
+                                        [&](const QString &word) { return metrics.horizontalAdvance(word) <= widest; });
+    box.setText(boxCanWrap ? text : wrapToWidth(text, metrics, widest));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

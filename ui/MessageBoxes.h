@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 class QFontMetrics;
 
 // Modal message boxes with the application's title and Russian buttons. The
@@ -14,10 +16,12 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
 // on one line where it fits the screen, broken like the above where not.
 QString toolTipText(const QString &text, const QWidget *near);
 
-// Breaks lines longer than maxColumns (a deep path has no spaces to wrap at),
-// only after a path separator or at a space, never inside a word or a
-// character. Every character stays.
-QString wrapLongLines(const QString &text, qsizetype maxColumns = 100);
+// Breaks the lines that fits() refuses (a deep path has no spaces to wrap
+// at), only after a path separator or at a space; inside a word (a name)
+// only when it does not fit on a line even alone, and never inside a
+// character. The reason after a file's name stays on one line where it fits
+// there. Every character stays.
+QString wrapLines(const QString &text, const std::function<bool(const QString &)> &fits);
 
 // The same, by width in pixels as the font draws the text.
 QString wrapToWidth(const QString &text, const QFontMetrics &metrics, int maxWidth);
