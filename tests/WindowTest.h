@@ -117,6 +117,23 @@ inline QProgressDialog *progressDialog(QWidget *window)
     return nullptr;
 }
 
+// Stops the task the progress dialog shows, as a person would: "button"
+// («Отмена»), "escape", "reject", "close dialog", or "close window" (the
+// main window).
+inline void stopTask(QProgressDialog *dialog, const QString &how, QWidget *window)
+{
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (how == QLatin1String("reject"))
+        dialog->reject();
+    else if (how == QLatin1String("close dialog"))
+        dialog->close();
+    else
+        window->close();
+}
+
 // Runs act() on the progress dialog as soon as it shows, from the event loop
 // that the command under test runs; gives up after deadlineMs.
 class WhenProgressShows : public QObject

@@ -463,14 +463,7 @@ private Q_SLOTS:
         WhenProgressShows stop(w.get(), [&](QProgressDialog *dialog) {
             stalledAtStop = FaultShim::stalled();
             sinceStop.start();
-            if (how == QLatin1String("button"))
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            else if (how == QLatin1String("escape"))
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else if (how == QLatin1String("close dialog"))
-                dialog->close();
-            else
-                w->close();
+            stopTask(dialog, how, w.get());
         });
         w->findChild<QAbstractButton *>(QStringLiteral("sbGetCheckSum1"))->click();
         const qint64 returnedAfterMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;

@@ -566,7 +566,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("Cancel button") << QStringLiteral("button");
         QTest::newRow("Esc") << QStringLiteral("escape");
-        QTest::newRow("dialog closed") << QStringLiteral("close");
+        QTest::newRow("dialog closed") << QStringLiteral("close dialog");
         QTest::newRow("dialog rejected") << QStringLiteral("reject");
     }
     void progressDialogAndCancel()
@@ -581,14 +581,7 @@ private Q_SLOTS:
         bool cancelled = false;
         WhenProgressShows act(w.get(), [&](QProgressDialog *dialog) {
             firstLabel = dialog->findChild<QLabel *>()->text();
-            if (how == QLatin1String("button"))
-                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            else if (how == QLatin1String("escape"))
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else if (how == QLatin1String("reject"))
-                dialog->reject();
-            else
-                dialog->close();
+            stopTask(dialog, how, w.get());
             cancelled = true;
         });
         click("sbGetCheckSum1");
@@ -644,9 +637,14 @@ private Q_SLOTS:
         };
         const double done = bytes(match.captured(1), match.captured(2));
         const double speed = bytes(match.captured(3), match.captured(4));
+        // What holds whatever the machine's load, allowing for the rounding
+        // of the figures shown: the speed is bytes over at least a second
+        // (so at most the bytes read), and over no less than all the time
+        // since the command began (so at least this test's own average).
         const double average = done * 1000 / static_cast<double>(elapsedAtSpeed);
-        QVERIFY2(speed > average * 0.8 && speed < average * 1.25,
-                 qPrintable(QStringLiteral("shown %1 B/s, average %2 B/s").arg(speed).arg(average)));
+        QVERIFY2(speed <= done * 1.1, qPrintable(QStringLiteral("shown %1 B/s after %2 B read").arg(speed).arg(done)));
+        QVERIFY2(speed >= average * 0.9,
+                 qPrintable(QStringLiteral("shown %1 B/s, average since the click %2 B/s").arg(speed).arg(average)));
         QCOMPARE(bar, QStringLiteral("%1 %").arg(static_cast<qint64>(done * 100 / (qint64(256) << 30))));
     }
 

@@ -65,11 +65,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         SlotWidgets{SlotId::Two, ui->GroupBox2, ui->Edit3, ui->Edit4, ui->SpeedButton2, ui->sbGetCheckSum2,
                     ui->SpeedButton4, ui->aGetHash2, ui->aSaveHash2},
     };
-    ActionList1 = {
-        {ui->aCompare, &TfrmMain::aCompareUpdate},   {ui->aGetHash1, &TfrmMain::aGetHash1Update},
-        {ui->aGetHash2, &TfrmMain::aGetHash2Update}, {ui->aSaveHash1, &TfrmMain::aSaveHash1Update},
-        {ui->aSaveHash2, &TfrmMain::aSaveHash2Update},
-    };
+    ActionList1 = {&TfrmMain::aCompareUpdate, &TfrmMain::aGetHash1Update, &TfrmMain::aGetHash2Update,
+                   &TfrmMain::aSaveHash1Update, &TfrmMain::aSaveHash2Update};
 
     // Default settings: no file-type filter, no folder chosen by the program.
     // Qt's own dialog rather than the desktop's, which would keep a list of
@@ -368,7 +365,7 @@ void TfrmMain::aSaveHash2Hint()
 
 void TfrmMain::ActionList1Update()
 {
-    for (const auto &[action, update] : ActionList1)
+    for (const auto update : ActionList1)
         (this->*update)();
 }
 

@@ -105,8 +105,8 @@ private:
     std::array<SlotWidgets, 2> m_slots;
     // The file-open dialog both slots share.
     QFileDialog *OpenDialog1;
-    // The actions with availability rules, each with its update handler.
-    std::vector<std::pair<QAction *, void (TfrmMain::*)()>> ActionList1;
+    // The update handlers of the actions with availability rules.
+    std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;
     LongTextFields *m_longText;
     sumvera::Workspace m_ws;
