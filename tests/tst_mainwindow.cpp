@@ -3,6 +3,7 @@
 #include "ChecksumFile.h"
 #include "LongTextFields.h"
 #include "MessageBoxes.h"
+#include "ProgressDialog.h"
 #include "SumveraConfig.h"
 #include "TestFiles.h"
 #include "WindowTest.h"
@@ -646,6 +647,32 @@ private Q_SLOTS:
         QVERIFY2(speed >= average * 0.9,
                  qPrintable(QStringLiteral("shown %1 B/s, average since the click %2 B/s").arg(speed).arg(average)));
         QCOMPARE(bar, QStringLiteral("%1 %").arg(static_cast<qint64>(done * 100 / (qint64(256) << 30))));
+    }
+
+    // The speed is the bytes over all the time since the operation began
+    // (the clock the dialog is given), not since the dialog appeared: a
+    // figure of the last moments against the bytes of the whole time would
+    // be many times too high.
+    void speedCountsFromTheStart()
+    {
+        TaskProgress progress;
+        progress.total = qint64(10) << 30;
+        progress.done = qint64(3) << 30;
+        QElapsedTimer started;
+        started.start();
+        QTest::qWait(1200);
+        ProgressDialog dialog({QStringLiteral("Вычисляется SHA256 файла"), QStringLiteral("/x"), QString()}, progress,
+                              started, w.get());
+        const qint64 elapsed = started.elapsed();
+        const QString line = dialog.findChild<QLabel *>()->text().split(QLatin1Char('\n')).constLast();
+        const QRegularExpression figures(QStringLiteral("^3,0 ГБ из 10 ГБ, ([\\d,]+) (МБ|ГБ)/с$"));
+        const QRegularExpressionMatch match = figures.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const double speed = QLocale(QLocale::Russian).toDouble(match.captured(1))
+                           * (match.captured(2) == QStringLiteral("ГБ") ? 1024.0 : 1.0); // in МБ/с
+        const double done = 3 * 1024.0;
+        QVERIFY2(speed <= done * 1000 / 1200 * 1.1 && speed >= done * 1000 / static_cast<double>(elapsed) * 0.9,
+                 qPrintable(line));
     }
 
     void closingWhileHashingStopsIt()
