@@ -68,13 +68,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     ActionList1 = {&TfrmMain::aCompareUpdate, &TfrmMain::aGetHash1Update, &TfrmMain::aGetHash2Update,
                    &TfrmMain::aSaveHash1Update, &TfrmMain::aSaveHash2Update};
 
-    // Default settings: no file-type filter, no folder chosen by the program.
-    // Qt's own dialog rather than the desktop's, which would keep a list of
-    // recently used files.
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 
     for (const Algorithm algorithm : kAlgorithms)
         ui->ComboBox1->addItem(algorithmName(algorithm), static_cast<int>(algorithm));
@@ -454,6 +447,17 @@ void TfrmMain::showWorkspace()
 
 std::optional<QString> TfrmMain::chooseFile()
 {
+    // Made when first wanted: a file dialog takes longer to build than the
+    // rest of the window, which should show at once. Default settings: no
+    // file-type filter, no folder chosen by the program. Qt's own dialog
+    // rather than the desktop's, which would keep a list of recently used
+    // files.
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    }
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
     return OpenDialog1->selectedFiles().constFirst();

@@ -104,7 +104,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::array<SlotWidgets, 2> m_slots;
     // The file-open dialog both slots share.
-    QFileDialog *OpenDialog1;
+    QFileDialog *OpenDialog1 = nullptr;
     // The update handlers of the actions with availability rules.
     std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;
