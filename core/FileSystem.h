@@ -8,10 +8,11 @@
 #include <memory>
 #include <optional>
 
-// Everything the program asks of the file system. On POSIX systems it works
-// with descriptors directly (regular files only, atomic replacement, checked
-// fsync, temporary files removed on every way out); elsewhere it falls back
-// on QFile and QSaveFile.
+// Everything the program asks of the file system. On POSIX systems
+// (FileSystemPosix.cpp) it works with descriptors directly: regular files
+// only, atomic replacement, checked fsync, temporary files removed on every
+// way out. Elsewhere (FileSystemPortable.cpp) it falls back on QFile and
+// QSaveFile.
 
 namespace sumvera {
 

@@ -1,0 +1,583 @@
+// The file code for POSIX systems: descriptors, *at() calls relative to the
+// folder, checked fsync, atomic replacement, a registry of temporary files.
+#include "FileSystem.h"
+
+#include "Errors.h"
+#include "FileSystemPlatform.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
+
+namespace sumvera {
+
+bool hasLookalikeName(const QString &path)
+{
+    QByteArray folder = path.startsWith(QLatin1Char('/')) ? QByteArray("/") : QByteArray(); // as far as walked
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray exact = QFile::encodeName(part);
+        if (part.contains(QChar::ReplacementCharacter)) {
+            DIR *listing = ::opendir(folder.isEmpty() ? "." : folder.constData());
+            if (!listing)
+                return false; // the operation itself will say what is wrong
+            bool lookalike = false;
+            while (const dirent *entry = ::readdir(listing)) {
+                const QByteArray name(entry->d_name);
+                if (name != exact && QFile::decodeName(name) == part)
+                    lookalike = true;
+            }
+            ::closedir(listing);
+            if (lookalike)
+                return true;
+        }
+        if (!folder.isEmpty() && !folder.endsWith('/'))
+            folder += '/';
+        folder += exact;
+    }
+    return false;
+}
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes now and reports the error close() gave, if any (0 otherwise).
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+    void reset(int fd = -1)
+    {
+        close();
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// A read or write of up to count bytes at offset (or at the current position
+// when offset < 0), retried while a signal interrupts it, until a stop is
+// requested (then Cancelled). Returns what the call returned; errno is set
+// when that is -1.
+ssize_t transfer(bool writing, int fd, char *data, size_t count, off_t offset, const Cancellation *cancel)
+{
+    for (;;) {
+        ssize_t n = 0;
+        if (writing)
+            n = offset < 0 ? ::write(fd, data, count) : ::pwrite(fd, data, count, offset);
+        else
+            n = offset < 0 ? ::read(fd, data, count) : ::pread(fd, data, count, offset);
+        if (n >= 0 || errno != EINTR)
+            return n;
+        if (cancel && cancel->requested())
+            throw Cancelled();
+    }
+}
+
+// Writes all of data at offset (or at the current position); 0 or the error.
+int writeAll(int fd, const QByteArray &data, off_t offset, const Cancellation *cancel)
+{
+    for (qsizetype written = 0; written < data.size();) {
+        char *from = const_cast<char *>(data.constData()) + written; // write() only reads it
+        const ssize_t n = transfer(true, fd, from, static_cast<size_t>(data.size() - written),
+                                   offset < 0 ? offset : offset + static_cast<off_t>(written), cancel);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        written += n;
+    }
+    return 0;
+}
+
+// Reads up to size bytes from the start of the file into data; 0 or the error.
+int readFromStart(int fd, qint64 size, QByteArray &data, const Cancellation *cancel)
+{
+    data.resize(static_cast<qsizetype>(size));
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n =
+            transfer(false, fd, data.data() + got, static_cast<size_t>(data.size() - got), static_cast<off_t>(got), cancel);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    data.truncate(got);
+    return 0;
+}
+
+// fsync, where EINVAL only says the file system has nothing to sync.
+int syncFd(int fd)
+{
+    if (::fsync(fd) == 0 || errno == EINVAL)
+        return 0;
+    return errno;
+}
+
+bool operator==(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// What tells a changed file from an unchanged one without reading it again.
+struct Stamp
+{
+    struct stat st
+    {
+    };
+
+#ifdef Q_OS_DARWIN
+    const timespec &modified() const { return st.st_mtimespec; }
+    const timespec &changed() const { return st.st_ctimespec; }
+#else
+    const timespec &modified() const { return st.st_mtim; }
+    const timespec &changed() const { return st.st_ctim; }
+#endif
+
+    // Strictly: a modification time set back hides a rewrite, but the change
+    // time cannot be set back. A move, a new link or a chmod counts as a
+    // change too; the user then simply hashes again.
+    bool operator==(const Stamp &other) const
+    {
+        return st.st_size == other.st.st_size && modified() == other.modified() && changed() == other.changed();
+    }
+};
+
+} // namespace
+
+struct FileSource::Handle
+{
+    Fd fd;
+    Stamp opened;
+    const Cancellation *cancel = nullptr;
+};
+
+FileSource::FileSource(const QString &path, const Cancellation *cancel)
+    : m_path(path)
+    , m_handle(std::make_unique<Handle>())
+{
+    m_handle->cancel = cancel;
+    const QByteArray name = systemName(action::kOpen, path);
+    // O_NONBLOCK keeps open() from waiting for a writer when the path names a
+    // FIFO; fstat on the open descriptor then tells what it really is.
+    // A UNIX socket cannot be opened at all: ENXIO, whose reason says so.
+    m_handle->fd.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!m_handle->fd)
+        throwSystemError(action::kOpen, path, errno);
+    const int fd = m_handle->fd.get();
+    if (::fstat(fd, &m_handle->opened.st) != 0)
+        throwSystemError(action::kOpen, path, errno);
+    if (!S_ISREG(m_handle->opened.st.st_mode))
+        refuseNonRegular(path, S_ISDIR(m_handle->opened.st.st_mode));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#if defined(POSIX_FADV_SEQUENTIAL)
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+FileSource::~FileSource() = default;
+
+qint64 FileSource::size() const
+{
+    return m_handle->opened.st.st_size;
+}
+
+qint64 FileSource::read(char *buffer, qint64 maxSize)
+{
+    const ssize_t n = transfer(false, m_handle->fd.get(), buffer, static_cast<size_t>(maxSize), -1, m_handle->cancel);
+    if (n < 0)
+        throwSystemError(action::kRead, m_path, errno);
+    return n;
+}
+
+void FileSource::checkUnchanged() const
+{
+    Stamp now;
+    if (::fstat(m_handle->fd.get(), &now.st) != 0)
+        throwSystemError(action::kRead, m_path, errno);
+    if (!(now == m_handle->opened))
+        throwFileError(action::kRead, m_path, reason::kChangedWhileRead);
+}
+
+bool isRegularFile(const QString &action, const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(systemName(action, path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Every temporary file a save has created and not yet renamed or removed, so
+// that quitting, or a signal, can remove it. Plain memory and unlinkat(): the
+// signal handler may read it at any moment.
+struct TemporaryEntry
+{
+    enum State { kFree, kClaimed, kActive };
+    std::atomic<int> state{kFree};
+    int dir = -1;
+    char name[NAME_MAX + 1] = {};
+};
+// One save runs at a time; saves abandoned while stuck on a dead share may
+// hold a few more.
+std::array<TemporaryEntry, 32> g_temporaries;
+
+// The new content goes into a hidden file beside the target; it is removed
+// again unless it took the target's place.
+class TemporaryFile
+{
+public:
+    TemporaryFile(int dir, const QByteArray &target)
+    {
+        for (TemporaryEntry &entry : g_temporaries) {
+            int expected = TemporaryEntry::kFree;
+            if (entry.state.compare_exchange_strong(expected, TemporaryEntry::kClaimed)) {
+                m_entry = &entry;
+                break;
+            }
+        }
+        if (!m_entry) {
+            m_error = EMFILE;
+            return;
+        }
+        m_entry->dir = dir;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = temporaryName(target);
+            std::memcpy(m_entry->name, name.constData(), static_cast<size_t>(name.size()) + 1);
+            // Listed before it exists, so that no moment leaves it unlisted.
+            m_entry->state = TemporaryEntry::kActive;
+            m_fd.reset(::openat(dir, m_entry->name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (m_fd)
+                return;
+            m_error = errno;
+            m_entry->state = TemporaryEntry::kClaimed; // someone else's file, or none: not ours to remove
+            if (m_error != EEXIST)
+                break;
+        }
+        release();
+    }
+    ~TemporaryFile() { remove(); }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    // The error of the creation; 0: the file exists.
+    int createError() const { return m_error; }
+    int fd() const { return m_fd.get(); }
+    int close() { return m_fd.close(); }
+    int renameTo(const QByteArray &target)
+    {
+        if (::renameat(m_entry->dir, m_entry->name, m_entry->dir, target.constData()) != 0)
+            return errno;
+        release();
+        return 0;
+    }
+    void remove()
+    {
+        if (!m_entry)
+            return;
+        m_fd.reset();
+        ::unlinkat(m_entry->dir, m_entry->name, 0);
+        release();
+    }
+
+    // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
+    // name for the file system.
+    static QByteArray temporaryName(const QByteArray &target)
+    {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QByteArray suffix(6, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const QByteArray candidate = '.' + target + '.' + suffix;
+        return candidate.size() <= NAME_MAX ? candidate : ".sumvera." + suffix;
+    }
+
+private:
+    void release()
+    {
+        if (m_entry)
+            m_entry->state = TemporaryEntry::kFree;
+        m_entry = nullptr;
+    }
+
+    TemporaryEntry *m_entry = nullptr;
+    Fd m_fd;
+    int m_error = 0;
+};
+
+// An existing file rewritten in place is kept in memory to put it back if
+// the rewrite fails; anything larger is no checksum file worth that risk.
+constexpr off_t kMaxInPlaceBytes = (1 << 20) + 64;
+
+// Errors by which a folder refuses a new file or a rename while the file in
+// it may still be written.
+bool folderRefuses(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOSPC
+#ifdef EDQUOT
+        || error == EDQUOT
+#endif
+        ;
+}
+
+#ifdef Q_OS_LINUX
+// Extended attributes the new file must carry, or the save fails: the user's
+// own and the POSIX ACLs. The system's (security.*, such as an SELinux label)
+// are those it gives a new file, and trusted.* only root may set.
+bool mustKeep(const char *name)
+{
+    return std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl_", 17) == 0;
+}
+
+// Calls get(buffer, size) as the *xattr calls want it: first for the size,
+// then for the content, again when it grew in between. Returns the error.
+template<typename Get>
+int fetchAttribute(QByteArray &into, Get get)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return errno;
+        into.resize(static_cast<qsizetype>(size));
+        const ssize_t got = get(into.data(), static_cast<size_t>(size));
+        if (got >= 0) {
+            into.truncate(static_cast<qsizetype>(got));
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+    return ERANGE;
+}
+
+void copyExtendedAttributes(int dir, const QByteArray &name, int to, const QString &path)
+{
+    const Fd from(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!from)
+        throwSystemError(action::kSave, path, errno);
+    QByteArray names;
+    if (const int error = fetchAttribute(names, [&](char *b, size_t s) { return ::flistxattr(from.get(), b, s); })) {
+        if (error == ENOTSUP)
+            return;
+        throwSystemError(action::kSave, path, error);
+    }
+    bool hasAcl = false;
+    for (const QByteArray &attribute : names.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        const char *key = attribute.constData();
+        hasAcl = hasAcl || attribute == "system.posix_acl_access";
+        QByteArray value;
+        int error = fetchAttribute(value, [&](char *b, size_t s) { return ::fgetxattr(from.get(), key, b, s); });
+        if (error == ENODATA)
+            continue; // removed meanwhile
+        if (!error && ::fsetxattr(to, key, value.constData(), static_cast<size_t>(value.size()), 0) != 0)
+            error = errno;
+        if (error && mustKeep(key))
+            throwSystemError(action::kSave, path, error);
+    }
+    // The folder's default ACL gave the new file one the old did not have.
+    if (!hasAcl)
+        ::fremovexattr(to, "system.posix_acl_access");
+}
+#endif
+
+// The new file takes the old one's place and keeps what it carried: owner
+// and group where the system lets the user set them, extended attributes,
+// and the permission bits (never set-user-ID, set-group-ID or sticky).
+void keepAttributes(int dir, const QByteArray &name, const struct stat &old, int to, const QString &path)
+{
+    if (::fchown(to, old.st_uid, old.st_gid) != 0 && ::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not the user's to give: the new file stays the user's own.
+    }
+#ifdef Q_OS_LINUX
+    copyExtendedAttributes(dir, name, to, path);
+#else
+    Q_UNUSED(dir);
+    Q_UNUSED(name);
+#endif
+    if (::fchmod(to, old.st_mode & 0777) != 0)
+        throwSystemError(action::kSave, path, errno);
+}
+
+// The fallback for a folder that takes no new file or refuses the rename:
+// the existing regular file is overwritten in place, and put back as it was
+// if that fails. Not atomic: a crash in the middle leaves a partial file.
+void rewriteInPlace(int dir, const QByteArray &name, const QString &path, const QByteArray &content,
+                    int whySafeWayFailed, Cancellation *cancel)
+{
+    Fd fd(::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st
+    {
+    };
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxInPlaceBytes)
+        throwSystemError(action::kSave, path, whySafeWayFailed);
+    QByteArray old;
+    if (const int error = readFromStart(fd.get(), st.st_size, old, cancel))
+        throwSystemError(action::kSave, path, error);
+    if (cancel)
+        cancel->enterNoReturn();
+
+    int error = writeAll(fd.get(), content, 0, cancel);
+    if (!error && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0)
+        error = errno;
+    if (!error)
+        error = syncFd(fd.get());
+    if (error) {
+        int restoreError = writeAll(fd.get(), old, 0, cancel);
+        if (!restoreError && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) != 0)
+            restoreError = errno;
+        if (!restoreError)
+            restoreError = syncFd(fd.get());
+        if (restoreError)
+            throw DamagedFileError(path, systemReason(error), systemReason(restoreError), old);
+        throwSystemError(action::kSave, path, error);
+    }
+    if (const int closeError = fd.close())
+        throwSystemError(action::kSave, path, closeError);
+}
+
+} // namespace
+
+void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel)
+{
+    const QByteArray encoded = systemName(action::kSave, path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+    const QByteArray name = encoded.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        throwFileError(action::kSave, path, reason::kIsFolder);
+
+    // Everything happens relative to the folder, so that the temporary file,
+    // the rename and the sync all concern the same directory.
+    const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        throwSystemError(action::kSave, path, errno);
+
+    struct stat old
+    {
+    };
+    const bool haveOld = ::fstatat(dir.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (haveOld && S_ISDIR(old.st_mode))
+        throwFileError(action::kSave, path, reason::kIsFolder);
+    const bool oldIsRegular = haveOld && S_ISREG(old.st_mode);
+    // A checksum file the user protected (read-only, another user's,
+    // immutable) refuses to be opened for writing: so it refuses the save.
+    if (oldIsRegular && ::faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+        throwSystemError(action::kSave, path, errno);
+
+    TemporaryFile file(dir.get(), name);
+    if (const int error = file.createError()) {
+        if (!folderRefuses(error) || !oldIsRegular)
+            throwSystemError(action::kSave, path, error);
+        rewriteInPlace(dir.get(), name, path, content, error, cancel);
+        return;
+    }
+    if (oldIsRegular)
+        keepAttributes(dir.get(), name, old, file.fd(), path);
+    if (const int error = writeAll(file.fd(), content, -1, cancel))
+        throwSystemError(action::kSave, path, error);
+    if (const int error = syncFd(file.fd()))
+        throwSystemError(action::kSave, path, error);
+    if (const int error = file.close())
+        throwSystemError(action::kSave, path, error);
+    if (cancel)
+        cancel->enterNoReturn();
+    if (const int error = file.renameTo(name)) {
+        // A sticky folder lets the user create files but not replace another
+        // user's, even one the user may write.
+        if (!folderRefuses(error) || !oldIsRegular)
+            throwSystemError(action::kSave, path, error);
+        file.remove();
+        rewriteInPlace(dir.get(), name, path, content, error, cancel);
+        return;
+    }
+    // The new name is in place; without this a crash could still lose it.
+    if (const int error = syncFd(dir.get()))
+        throwSystemError(action::kSave, path, error);
+}
+
+void removeTemporaryFiles() noexcept
+{
+    for (TemporaryEntry &entry : g_temporaries) {
+        if (entry.state.load() == TemporaryEntry::kActive)
+            ::unlinkat(entry.dir, entry.name, 0);
+    }
+}
+
+namespace {
+
+extern "C" void removeTemporaryFilesAndDie(int signal)
+{
+    removeTemporaryFiles();
+    struct sigaction fallback
+    {
+    };
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    // Delivered as soon as this handler returns, and ends the process the way
+    // the signal says.
+    ::raise(signal);
+}
+
+extern "C" void removeTemporaryFilesAtExit()
+{
+    removeTemporaryFiles();
+}
+
+} // namespace
+
+void setUpProcessSignals()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = removeTemporaryFilesAndDie;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+    static const bool atExit = std::atexit(removeTemporaryFilesAtExit) == 0;
+    Q_UNUSED(atExit);
+}
+
+
+} // namespace sumvera
