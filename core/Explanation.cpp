@@ -1,5 +1,6 @@
 #include "Explanation.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -117,7 +118,7 @@ QString characters(qsizetype count)
         else if (last >= 2 && last <= 4)
             word = u"знака";
     }
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf16(word);
+    return QLocale(QLocale::Russian).toString(count) + QLatin1Char(' ') + QString::fromUtf16(word);
 }
 
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,

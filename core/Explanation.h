@@ -17,7 +17,8 @@ namespace sumvera {
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected);
 
-// "1 знак", "3 знака", "11 знаков": the Russian plural for a count.
+// "1 знак", "3 знака", "11 знаков", "10 000 000 знаков": a count of
+// characters, its digits grouped as Russian writes them.
 QString characters(qsizetype count);
 
 } // namespace sumvera

@@ -450,10 +450,13 @@ private Q_SLOTS:
         auto *summary = edit(2)->findChild<QLabel *>(QStringLiteral("longTextSummary"));
         QVERIFY(summary && summary->isVisible());
         QCOMPARE(summary->textFormat(), Qt::PlainText);
-        QCOMPARE(summary->text(), QString(200, QLatin1Char('f')) + QStringLiteral("… — 200\u00a0010 знаков"));
+        // The beginning as far as it fits, and the length always in view.
+        QVERIFY2(summary->text().startsWith(QStringLiteral("fff")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().endsWith(QStringLiteral("… — 200\u00a0010 знаков")), qPrintable(summary->text()));
+        QVERIFY(summary->fontMetrics().horizontalAdvance(summary->text()) <= summary->width());
         QVERIFY(QAccessible::queryAccessibleInterface(edit(2))
                     ->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("Текст из 200\u00a0010 знаков, показано начало: fff")));
+                    .startsWith(QStringLiteral("Текст, 200\u00a0010 знаков; показано начало: fff")));
 
         // Compared whole: one character more on the other side differs.
         edit(4)->setText(pasted + QLatin1Char('!'));

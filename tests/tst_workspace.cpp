@@ -261,7 +261,7 @@ private Q_SLOTS:
         for (const auto &[count, text] : std::initializer_list<std::pair<int, const char16_t *>>{
                  {0, u"0 знаков"}, {1, u"1 знак"}, {2, u"2 знака"}, {4, u"4 знака"}, {5, u"5 знаков"},
                  {11, u"11 знаков"}, {14, u"14 знаков"}, {21, u"21 знак"}, {32, u"32 знака"}, {64, u"64 знака"},
-                 {111, u"111 знаков"}, {1000000, u"1000000 знаков"}})
+                 {111, u"111 знаков"}, {1000000, u"1\u00a0000\u00a0000 знаков"}})
             QTest::addRow("%d", count) << count << QString::fromUtf16(text);
     }
     void pluralOfCharacters()

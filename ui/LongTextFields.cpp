@@ -1,5 +1,7 @@
 #include "LongTextFields.h"
 
+#include "Explanation.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 #include <QMimeData>
 #include <QPainter>
@@ -77,14 +80,17 @@ void LongTextFields::showSummary(QLineEdit *field)
         return;
     }
     const QString text = field->text();
-    const QString beginning = text.left(kShownCharacters);
-    const QString length = QLocale(QLocale::Russian).toString(text.size());
-    summary->setText(QStringLiteral("%1… — %2 знаков").arg(beginning, length));
-    // A screen reader gets no text from a field that draws none.
-    field->setAccessibleDescription(QStringLiteral("Текст из %1 знаков, показано начало: %2")
-                                        .arg(length, text.left(kShownCharacters / 4)));
+    const QString length = sumvera::characters(text.size());
     const QMargins margins = field->textMargins() + QMargins(3, 0, 3, 0);
     summary->setGeometry(field->rect().marginsRemoved(margins));
+    // As much of the beginning as fits, then the length, always in view.
+    const QString tail = QStringLiteral(" — ") + length;
+    const QFontMetrics metrics = summary->fontMetrics();
+    const int room = std::max(summary->width() - metrics.horizontalAdvance(tail), 0);
+    summary->setText(metrics.elidedText(text.left(kShownCharacters) + QChar(0x2026), Qt::ElideRight, room) + tail);
+    // A screen reader gets no text from a field that draws none.
+    field->setAccessibleDescription(QStringLiteral("Текст, %1; показано начало: %2")
+                                        .arg(length, text.left(kShownCharacters / 4)));
     summary->setEnabled(field->isEnabled());
     summary->show();
 }
