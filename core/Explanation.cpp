@@ -52,6 +52,12 @@ QString describe(char32_t c)
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+// Digits grouped as Russian writes them: "10 000 000".
+QString number(qsizetype n)
+{
+    return QLocale(QLocale::Russian).toString(n);
+}
+
 QString fitsAlgorithm(qsizetype length)
 {
     for (const Algorithm algorithm : kAlgorithms) {
@@ -68,7 +74,8 @@ bool isHexDigit(char32_t c)
 
 // A hash as other tools and web pages write it: with a prefix, followed by
 // a file name (sha256sum), or inside a BSD line. Empty when it is none of
-// these.
+// these. (Such a line is a few hundred characters at most: the caller does
+// not ask for longer texts.)
 QString decoration(const QString &text)
 {
     static const QRegularExpression prefix(
@@ -98,10 +105,10 @@ QStringList blankEnds(const QString &text, const QString &slot)
     QStringList causes;
     if (leading > 0)
         causes << QStringLiteral("В начале %1 лишние пробелы или управляющие знаки: %2.")
-                      .arg(slot, QString::number(leading));
+                      .arg(slot, number(leading));
     if (trailing > 0)
         causes << QStringLiteral("В конце %1 лишние пробелы или управляющие знаки: %2.")
-                      .arg(slot, QString::number(trailing));
+                      .arg(slot, number(trailing));
     return causes;
 }
 
@@ -118,7 +125,7 @@ QString characters(qsizetype count)
         else if (last >= 2 && last <= 4)
             word = u"знака";
     }
-    return QLocale(QLocale::Russian).toString(count) + QLatin1Char(' ') + QString::fromUtf16(word);
+    return number(count) + QLatin1Char(' ') + QString::fromUtf16(word);
 }
 
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
@@ -138,8 +145,8 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
     const qsizetype length1 = static_cast<qsizetype>(points[0].size());
     const qsizetype length2 = static_cast<qsizetype>(points[1].size());
     if (firstDifference < 0 && length1 == length2) {
-        return caseSensitive ? QStringLiteral("Совпали все знаки: %1.").arg(length1)
-                             : QStringLiteral("Совпали все знаки: %1 (без учёта регистра латинских букв).").arg(length1);
+        return caseSensitive ? QStringLiteral("Совпали все знаки: %1.").arg(number(length1))
+                             : QStringLiteral("Совпали все знаки: %1 (без учёта регистра латинских букв).").arg(number(length1));
     }
 
     QStringList causes;
@@ -153,7 +160,7 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
             const qsizetype length = static_cast<qsizetype>(points[size_t(slot)].size());
             if (length != digestTextLength(*selected))
                 causes << QStringLiteral("У %1 длина %2%3, а выбран %4 (%5).")
-                              .arg(kSlotNames[size_t(slot)], QString::number(length), fitsAlgorithm(length),
+                              .arg(kSlotNames[size_t(slot)], number(length), fitsAlgorithm(length),
                                    algorithmName(*selected), characters(digestTextLength(*selected)));
         }
     }
@@ -162,25 +169,33 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
     if (caseSensitive && upperAscii(hash1) == upperAscii(hash2))
         causes << QStringLiteral("Суммы различаются только регистром латинских букв, а «Учитывать регистр» включён.");
     for (int slot = 0; slot < 2; ++slot) {
-        const QString inside = trimmed(texts[size_t(slot)]);
-        const QString decorated = decoration(inside);
+        const QString &text = texts[size_t(slot)];
+        const QString decorated = text.size() > 8192 ? QString() : decoration(trimmed(text));
         if (!decorated.isEmpty()) {
             causes << QStringLiteral("В %1 %2.").arg(kSlotNames[size_t(slot)], decorated);
             continue;
         }
-        QStringList odd;
-        for (const char32_t c : codePoints(inside)) {
-            const QString shown = describe(c);
-            if (!isHexDigit(c) && !odd.contains(shown) && odd.size() < 5)
-                odd << shown;
+        // The first five that are no hexadecimal digits, each once.
+        // Blanks at the ends are said above.
+        const std::vector<char32_t> &all = points[size_t(slot)];
+        auto begin = std::find_if(all.begin(), all.end(), [](char32_t c) { return c > 0x20; });
+        auto end = std::find_if(all.rbegin(), std::make_reverse_iterator(begin), [](char32_t c) { return c > 0x20; }).base();
+        std::vector<char32_t> odd;
+        for (auto it = begin; it != end && odd.size() < 5; ++it) {
+            const char32_t c = *it;
+            if (!isHexDigit(c) && std::find(odd.begin(), odd.end(), c) == odd.end())
+                odd.push_back(c);
         }
-        if (!odd.isEmpty())
+        QStringList shown;
+        for (const char32_t c : odd)
+            shown << describe(c);
+        if (!shown.isEmpty())
             causes << QStringLiteral("В %1 есть знаки, которые не являются шестнадцатеричными цифрами: %2.")
-                          .arg(kSlotNames[size_t(slot)], odd.join(QStringLiteral(", ")));
+                          .arg(kSlotNames[size_t(slot)], shown.join(QStringLiteral(", ")));
     }
     if (firstDifference >= 0) {
         causes << QStringLiteral("Первое различие — знак %1: %2 у %3, %4 у %5.")
-                      .arg(QString::number(firstDifference + 1), describe(points[0][size_t(firstDifference)]),
+                      .arg(number(firstDifference + 1), describe(points[0][size_t(firstDifference)]),
                            kSlotNames[0], describe(points[1][size_t(firstDifference)]), kSlotNames[1]);
     } else {
         const int shorter = length1 < length2 ? 0 : 1;

@@ -242,7 +242,7 @@ private Q_SLOTS:
                                                      "«Файл 1» совпадает с началом «Файл 2», дальше у «Файл 2» ещё 2 знака.");
         QTest::newRow("100 000 characters, the last differs")
             << QString(99999, QLatin1Char('a')) + QLatin1Char('b') << QString(100000, QLatin1Char('a'))
-            << QStringLiteral("Первое различие — знак 100000: «b» у «Файл 1», «a» у «Файл 2».");
+            << QStringLiteral("Первое различие — знак 100\u00a0000: «b» у «Файл 1», «a» у «Файл 2».");
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
                                                << QStringLiteral("В «Файл 1» есть знаки, которые не являются шестнадцатеричными цифрами: U+D83D.\n"
                                                                  "Первое различие — знак 2: U+D83D у «Файл 1», «b» у «Файл 2».");
