@@ -239,7 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(ReadAhead, readAhead);
         TestFolder dir;
-        const qint64 size = 32 * kDigestBlockSize;
+        const qint64 size = 8 * kDigestBlockSize; // still being read when it is changed after the first block
         const QByteArray content = patternBytes(size);
         const QString file = dir.write(QStringLiteral("data"), content);
         QVERIFY(ageFile(file));
