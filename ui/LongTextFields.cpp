@@ -23,6 +23,12 @@ namespace {
 
 constexpr int kShownCharacters = 200; // of the beginning, more than a field is wide
 
+// Whether putting text in place of the selection makes the field's text long.
+bool wouldBeLong(const QLineEdit *field, const QString &text)
+{
+    return field->text().size() - field->selectedText().size() + text.size() > LongTextFields::kLongText;
+}
+
 QLabel *summaryOf(const QLineEdit *field)
 {
     return field->findChild<QLabel *>(QStringLiteral("longTextSummary"), Qt::FindDirectChildrenOnly);
@@ -121,15 +127,12 @@ bool LongTextFields::eventFilter(QObject *watched, QEvent *event)
         return false;
     // What would make the text long is put in at once; short pastes keep the
     // field's own way, with its undo.
-    const auto wouldBeLong = [field](const QString &text) {
-        return field->text().size() - field->selectedText().size() + text.size() > kLongText;
-    };
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Paste)) {
             const QString text = QApplication::clipboard()->text();
-            if (!wouldBeLong(text))
+            if (!wouldBeLong(field, text))
                 return false;
             replaceSelection(field, text);
             return true;
@@ -146,7 +149,7 @@ bool LongTextFields::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection())
             return false;
         const QString text = QApplication::clipboard()->text(QClipboard::Selection);
-        if (!wouldBeLong(text))
+        if (!wouldBeLong(field, text))
             return false;
         field->setCursorPosition(field->cursorPositionAt(mouse->position().toPoint()));
         replaceSelection(field, text);
@@ -154,7 +157,7 @@ bool LongTextFields::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData()->hasUrls() || !drop->mimeData()->hasText() || !wouldBeLong(drop->mimeData()->text()))
+        if (drop->mimeData()->hasUrls() || !drop->mimeData()->hasText() || !wouldBeLong(field, drop->mimeData()->text()))
             return false;
         field->deselect();
         field->setCursorPosition(field->cursorPositionAt(drop->position().toPoint()));
@@ -171,7 +174,7 @@ bool LongTextFields::eventFilter(QObject *watched, QEvent *event)
                 disconnect(action, &QAction::triggered, nullptr, nullptr);
                 connect(action, &QAction::triggered, field, [field] {
                     const QString text = QApplication::clipboard()->text();
-                    if (field->text().size() - field->selectedText().size() + text.size() > kLongText)
+                    if (wouldBeLong(field, text))
                         replaceSelection(field, text);
                     else
                         field->paste();

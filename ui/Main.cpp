@@ -89,19 +89,15 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(ui->aSaveHash2, &QAction::triggered, this, &TfrmMain::aSaveHash2Execute);
 
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_showing)
+        if (!takesInput())
             return;
-        if (m_commandRunning)
-            return showWorkspace();
         const QVariant entry = ui->ComboBox1->itemData(index);
         m_ws.algorithm = entry.isValid() ? std::optional<Algorithm>(static_cast<Algorithm>(entry.toInt())) : std::nullopt;
         ActionList1Update();
     });
     connect(ui->cbCheckRegister, &QCheckBox::toggled, this, [this](bool checked) {
-        if (m_showing)
+        if (!takesInput())
             return;
-        if (m_commandRunning)
-            return showWorkspace();
         m_ws.caseSensitive = checked;
         ActionList1Update();
     });
@@ -151,10 +147,8 @@ void TfrmMain::bindSlot(const SlotWidgets &slot)
         edit->setMaxLength(INT_MAX);
         m_longText->watch(edit);
         connect(edit, &QLineEdit::textChanged, this, [this, field, id](const QString &text) {
-            if (m_showing)
+            if (!takesInput())
                 return;
-            if (m_commandRunning)
-                return showWorkspace();
             m_ws.slot(id).*field = text;
             ActionList1Update();
         });
@@ -399,12 +393,7 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     // While a command runs, no input of any source (keyboard, mouse, drops,
     // the accessibility bus) changes the workspace: the controls are put
     // back as it is.
-    m_commandRunning = true;
-    const struct Done
-    {
-        bool &running;
-        ~Done() { running = false; }
-    } done{m_commandRunning};
+    const QScopedValueRollback<bool> running(m_commandRunning, true);
     QString error;
     try {
         command();
@@ -420,6 +409,19 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     ActionList1Update();
     if (!error.isEmpty())
         showError(error);
+}
+
+bool TfrmMain::takesInput()
+{
+    // A change the window made itself is the workspace's already; one made
+    // while a command runs is put back.
+    if (m_showing)
+        return false;
+    if (m_commandRunning) {
+        showWorkspace();
+        return false;
+    }
+    return true;
 }
 
 void TfrmMain::showError(const QString &message)

@@ -99,6 +99,8 @@ private:
     // The one place where a command runs and where its errors end up.
     void runCommand(const std::function<void()> &command);
     void showWorkspace();
+    // Whether a control's change is the user's to take into the workspace.
+    bool takesInput();
     void showError(const QString &message);
 
     std::unique_ptr<Ui::TfrmMain> ui;
