@@ -2,8 +2,7 @@
 
 #include "Errors.h"
 #include "FileSystem.h"
-
-#include <openssl/evp.h>
+#include "HashFunction.h"
 
 #include <array>
 #include <condition_variable>
@@ -17,59 +16,41 @@ namespace sumvera {
 
 namespace {
 
-const EVP_MD *evpDigest(Algorithm algorithm)
-{
-    switch (algorithm) {
-    case Algorithm::Sha256:
-        return EVP_sha256();
-    case Algorithm::Sha1:
-        return EVP_sha1();
-    case Algorithm::Md5:
-        return EVP_md5();
-    }
-    return nullptr;
-}
-
 class Hasher
 {
 public:
     Hasher(Algorithm algorithm, const QString &path)
-        : m_ctx(EVP_MD_CTX_new())
+        : m_function(algorithm)
         , m_algorithm(algorithm)
         , m_path(path)
     {
-        // OpenSSL builds may leave an algorithm out (MD5 in FIPS mode).
-        const EVP_MD *md = evpDigest(algorithm);
-        if (!m_ctx || !md || EVP_DigestInit_ex(m_ctx.get(), md, nullptr) != 1)
-            fail(QStringLiteral("алгоритм недоступен в библиотеке OpenSSL"));
+        if (!m_function.isValid())
+            fail(QStringLiteral("алгоритм недоступен в библиотеке %1").arg(HashFunction::libraryName()));
     }
 
     void update(const char *data, qint64 size)
     {
-        if (EVP_DigestUpdate(m_ctx.get(), data, static_cast<size_t>(size)) != 1)
-            fail(QStringLiteral("ошибка в библиотеке OpenSSL"));
+        if (!m_function.update(data, size))
+            fail(libraryError());
     }
 
     QByteArray final()
     {
-        std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(m_ctx.get(), md.data(), &length) != 1)
-            fail(QStringLiteral("ошибка в библиотеке OpenSSL"));
-        return QByteArray(reinterpret_cast<const char *>(md.data()), static_cast<qsizetype>(length));
+        QByteArray digest = m_function.final();
+        if (digest.isEmpty())
+            fail(libraryError());
+        return digest;
     }
 
 private:
+    static QString libraryError() { return QStringLiteral("ошибка в библиотеке %1").arg(HashFunction::libraryName()); }
+
     [[noreturn]] void fail(const QString &reason) const
     {
         throwFileError(QStringLiteral("вычислить %1 файла").arg(algorithmName(m_algorithm)), m_path, reason);
     }
 
-    struct CtxDeleter
-    {
-        void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
-    };
-    std::unique_ptr<EVP_MD_CTX, CtxDeleter> m_ctx;
+    HashFunction m_function;
     Algorithm m_algorithm;
     QString m_path;
 };
