@@ -386,6 +386,15 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     TemporaryFile file(folder, name);
     if (const DWORD error = file.createError())
         throwWindowsError(action::kSave, path, error);
+    if (oldIsFile) {
+        // ReplaceFileW merges the old file's attributes too, but not every
+        // implementation does: given here, they are there either way.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = old.dwFileAttributes
+            & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (basic.FileAttributes && !SetFileInformationByHandle(file.handle(), FileBasicInfo, &basic, sizeof basic))
+            throwWindowsError(action::kSave, path, GetLastError());
+    }
     if (const DWORD error = writeAll(file.handle(), content))
         throwWindowsError(action::kSave, path, error);
     if (!FlushFileBuffers(file.handle()))

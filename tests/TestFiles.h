@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <string>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -17,6 +19,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 // A temporary folder with helpers to put files of known content in it. A
@@ -126,12 +131,48 @@ inline int withoutRoot(const std::function<bool()> &check)
         return -1;
     return WEXITSTATUS(status);
 }
+#endif
 
 // Sets a file's modification time well into the past, so that any write now
 // moves it, however coarse the file system's clock.
 inline bool ageFile(const QString &file)
 {
+#ifdef Q_OS_UNIX
     const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+#else
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite)
+        && f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC), QFileDevice::FileModificationTime);
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Wine stands in for Windows in this suite; where it does less than Windows,
+// a test says so and skips.
+inline bool runningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 #endif
+
+#ifdef Q_OS_WIN
+// The name as the wide calls take it, exactly ("\\?\"): no trailing dot or
+// space cut off.
+inline std::wstring exactWideName(const QString &path)
+{
+    return L"\\\\?\\" + QDir::toNativeSeparators(QDir::cleanPath(path)).toStdWString();
+}
+#endif
+
+// A second name for the file (a hard link).
+inline bool hardLink(const QString &file, const QString &name)
+{
+#ifdef Q_OS_UNIX
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+#else
+    return CreateHardLinkW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(name).utf16()),
+                           reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()), nullptr);
+#endif
+}

@@ -213,6 +213,10 @@ private Q_SLOTS:
     // bytes a name, but ".NAME.checksum.XXXXXX" would not.
     void longNamesSaveThroughAShortTemporaryName()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows counts a name's length in UTF-16 code units: a name this long needs a path over the 259 the "
+              "program takes");
+#endif
         TestFolder dir;
         const QString name = QString(80, QChar(0x20ac)) + QStringLiteral(".checksum");
         QCOMPARE(QFile::encodeName(name).size(), 249);
@@ -240,6 +244,94 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(tooLong));
         QVERIFY_THROWS_EXCEPTION(FileError, readChecksumFile(tooLong));
     }
+
+#ifdef Q_OS_WIN
+    // A checksum file the user protected (the read-only attribute) refuses
+    // to be opened for writing, as one that another program holds without
+    // sharing it: the save is refused before anything is written.
+    void windowsProtectedOrHeldFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only attribute") << QStringLiteral("read-only") << QStringLiteral("нет прав доступа");
+        QTest::newRow("held by another program") << QStringLiteral("held") << QStringLiteral("файл занят другой программой");
+    }
+    void windowsProtectedOrHeldFileIsRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const std::wstring name = exactWideName(target);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (how == QLatin1String("read-only")) {
+            QVERIFY(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            held = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+        }
+        const QString error = errorOf([&] { writeChecksumFile(target, kNewLine); });
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+        QCOMPARE(error, QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(target, reason));
+        QCOMPARE(TestFolder::read(target), kOld);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // The save replaces the name in the data file's folder and never follows
+    // a link there: a link to a file elsewhere gives way to the new file, and
+    // a link to a folder (which Windows cannot put a file in the place of) is
+    // refused as a folder.
+    void windowsLinksAtTheNameAreNotFollowed_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::newRow("link to a file elsewhere") << false;
+        QTest::newRow("link to a folder elsewhere") << true;
+    }
+    void windowsLinksAtTheNameAreNotFollowed()
+    {
+        QFETCH(bool, toFolder);
+        TestFolder outside;
+        const QString victim = outside.write(QStringLiteral("victim"), kOld);
+        QVERIFY(QDir().mkdir(outside.path(QStringLiteral("folder"))));
+        TestFolder dir;
+        const QString target = dir.path(QStringLiteral("f.checksum"));
+        const QString linked = toFolder ? outside.path(QStringLiteral("folder")) : victim;
+        // Wine's CreateSymbolicLinkW says it made the link and makes none.
+        if (!CreateSymbolicLinkW(exactWideName(target).c_str(), exactWideName(linked).c_str(),
+                                 (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | 0x2 /* unprivileged */)
+            || GetFileAttributesW(exactWideName(target).c_str()) == INVALID_FILE_ATTRIBUTES)
+            QSKIP("no symbolic link can be made here (it takes developer mode or the right to, and Wine makes none)");
+
+        const QString error = errorOf([&] { writeChecksumFile(target, kNewLine); });
+        if (toFolder) {
+            QCOMPARE(error, QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(target, reason::kIsFolder));
+        } else {
+            QCOMPARE(error, QStringLiteral("<no error>"));
+            QVERIFY(!QFileInfo(target).isSymLink());
+            QCOMPARE(TestFolder::read(target), kNewBytes);
+        }
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        QCOMPARE(TestFolder::read(victim), kOld);
+        QCOMPARE(QDir(outside.path(QStringLiteral("folder"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // ReplaceFileW gives the new file the old one's attributes.
+    void windowsSaveKeepsTheAttributes()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const std::wstring name = exactWideName(target);
+        QVERIFY(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+        writeChecksumFile(target, kNewLine);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(GetFileAttributesW(name.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+                 DWORD(FILE_ATTRIBUTE_HIDDEN));
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+#endif
 
     // A save that fails never costs the user the checksum file they had, and
     // leaves nothing behind.

@@ -180,7 +180,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral("missing.bin") << QStringLiteral("нет такого файла или папки");
         QTest::newRow("missing folder") << QStringLiteral("nowhere/file") << QStringLiteral("нет такого файла или папки");
+        // Windows says only that there is no such path.
+#ifdef Q_OS_WIN
+        QTest::newRow("path through a file") << QStringLiteral("plain/file") << QStringLiteral("нет такого файла или папки");
+#else
         QTest::newRow("path through a file") << QStringLiteral("plain/file") << QStringLiteral("часть пути не является папкой");
+#endif
         QTest::newRow("folder") << QStringLiteral("folder") << reason::kIsFolder;
 #ifdef Q_OS_UNIX
         QTest::newRow("fifo") << QStringLiteral("fifo") << reason::kNotRegular;
@@ -221,7 +226,47 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FileError, fileDigest(dir.path(QStringLiteral("spaced")), Algorithm::Md5));
     }
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+    // Names reach Windows exactly: "d." is not "d" (which the usual path
+    // rules would make of it), nor "d " (a trailing space), and names in any
+    // script are wide characters all the way.
+    void windowsNamesAreTakenExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("trailing dot") << QStringLiteral("d.");
+        QTest::newRow("trailing space") << QStringLiteral("d ");
+        QTest::newRow("Cyrillic and an emoji") << QStringLiteral("Файл \U0001F600.iso");
+    }
+    void windowsNamesAreTakenExactly()
+    {
+        QFETCH(QString, name);
+        TestFolder dir;
+        dir.write(QStringLiteral("d"), QByteArray("plain d"));
+        const QString path = dir.path(name);
+        const HANDLE file = CreateFileW(exactWideName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        QVERIFY(WriteFile(file, "abc", 3, &written, nullptr) && written == 3);
+        CloseHandle(file);
+        QCOMPARE(digestText(fileDigest(path, Algorithm::Md5)), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+        QCOMPARE(digestText(fileDigest(dir.path(QStringLiteral("d")), Algorithm::Md5)),
+                 QString::fromLatin1(QCryptographicHash::hash("plain d", QCryptographicHash::Md5).toHex()));
+    }
+
+    // A file another program holds without sharing it for reading.
+    void windowsFileHeldByAnotherProgram()
+    {
+        TestFolder dir;
+        const QString path = dir.write(QStringLiteral("held.bin"), QByteArray("abc"));
+        const HANDLE held = CreateFileW(exactWideName(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        const QString error = errorOf([&] { fileDigest(path, Algorithm::Sha256); });
+        CloseHandle(held);
+        QCOMPARE(error, QStringLiteral("Не удалось открыть файл «%1»: файл занят другой программой").arg(path));
+        QCOMPARE(digestText(fileDigest(path, Algorithm::Md5)), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    }
+#endif
+
     // A file changed, moved or linked while it is read gives no digest: the
     // digest could be of content that never existed as a whole.
     void fileChangedWhileReadIsAnError_data()
@@ -238,6 +283,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(ReadAhead, readAhead);
+#ifdef Q_OS_WIN
+        // Windows takes the name away at once, or marks the file as to be
+        // deleted; Wine does neither while a handle is open.
+        if (change == QLatin1String("removed") && runningUnderWine())
+            QSKIP("Wine keeps a removed file's name and reports no pending deletion while it is open");
+#endif
         TestFolder dir;
         const qint64 size = 8 * kDigestBlockSize; // still being read when it is changed after the first block
         const QByteArray content = patternBytes(size);
@@ -246,7 +297,6 @@ private Q_SLOTS:
         // The change time comes from a clock that ticks every few
         // milliseconds: a change within the same tick could not be seen.
         QTest::qSleep(20);
-        const QByteArray name = QFile::encodeName(file);
         TaskProgress progress;
         bool changed = false;
         progress.onBlock = [&](qint64) {
@@ -266,15 +316,15 @@ private Q_SLOTS:
                 // to the nanosecond, and a link count that moves too.
                 changed = f.open(QIODevice::ReadWrite) && f.seek(size - 10) && f.write("0123456789") == 10;
                 f.close();
-                changed = changed && ageFile(file) && ::link(name.constData(), (name + ".link").constData()) == 0;
+                changed = changed && ageFile(file) && hardLink(file, file + QStringLiteral(".link"));
             } else if (change == QLatin1String("moved")) {
                 changed = QFile::rename(file, file + QStringLiteral(".moved"));
             } else if (change == QLatin1String("removed")) {
                 changed = QFile::remove(file);
             } else if (change == QLatin1String("new link")) {
-                changed = ::link(name.constData(), (name + ".link").constData()) == 0;
+                changed = hardLink(file, file + QStringLiteral(".link"));
             } else {
-                changed = ::chmod(name.constData(), 0600) == 0;
+                changed = QFile::setPermissions(file, QFile::ReadOwner); // read-only, on Windows too
             }
         };
         QCOMPARE(errorOf([&] { fileDigest(file, Algorithm::Sha256, &progress, readAhead); }),
@@ -283,6 +333,7 @@ private Q_SLOTS:
         QVERIFY(changed);
     }
 
+#ifdef Q_OS_UNIX
     // sysfs attributes claim a page (4096 bytes) and hold a few: the digest
     // is of what a read returns, up to the end.
     void fileShorterThanItsSizeSays()

@@ -205,8 +205,9 @@ private Q_SLOTS:
                      "Tahoma was not found (Debian: apt-get install fonts-wine)");
             // A label is as wide as the design says, or as its text needs
             // where this Tahoma draws a caption wider than the design's.
-            const int width = qobject_cast<QLabel *>(widget) ? std::max(geometry.width(), widget->sizeHint().width())
-                                                             : geometry.width();
+            // The same for the check box, whose box the style draws.
+            const bool grows = qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget);
+            const int width = grows ? std::max(geometry.width(), widget->sizeHint().width()) : geometry.width();
             QVERIFY2(std::abs(widget->width() - width) <= 1 && std::abs(widget->height() - geometry.height()) <= 1,
                      qPrintable(QStringLiteral("%1 by %2").arg(widget->width()).arg(widget->height())));
         } else {
@@ -555,8 +556,12 @@ private Q_SLOTS:
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QGuiApplication::applicationDisplayName());
         QCOMPARE(seen.format, Qt::PlainText);
-        QCOMPARE(seen.text.remove(QLatin1Char('\n')),
-                 QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки").arg(missing));
+#ifdef Q_OS_WIN
+        const QString reason = QStringLiteral("такое имя файла Windows не допускает"); // < and > in it
+#else
+        const QString reason = QStringLiteral("нет такого файла или папки");
+#endif
+        QCOMPARE(seen.text.remove(QLatin1Char('\n')), QStringLiteral("Не удалось открыть файл «%1»: %2").arg(missing, reason));
         QCOMPARE(edit(2)->text(), QStringLiteral("previous"));
 
         const QString data = dir.write(QStringLiteral("ok"), QByteArray("abc"));
@@ -1025,11 +1030,9 @@ private Q_SLOTS:
         else if (what == QLatin1String("remote"))
             urls << QUrl(QStringLiteral("https://example.org/dropped.iso"));
         else if (what == QLatin1String("not utf-8"))
-            urls << QUrl(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(dir.path(QString()), "/"))
-                         + QStringLiteral("/a%FF.iso"));
+            urls << QUrl(QUrl::fromLocalFile(dir.path(QString())).toString(QUrl::FullyEncoded) + QStringLiteral("/a%FF.iso"));
         else if (what == QLatin1String("nul"))
-            urls << QUrl(QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
-                         + QStringLiteral("%00x"));
+            urls << QUrl(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("%00x"));
         else
             urls << QUrl::fromLocalFile(file);
         if (what == QLatin1String("two"))

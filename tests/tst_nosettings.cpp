@@ -1,17 +1,21 @@
 // The program keeps no settings: choosing a file through the real file
 // dialog, in a process whose home and XDG folders are new and empty, leaves
 // them empty (Qt's file dialog would otherwise keep its history in
-// QtProject.conf).
+// QtProject.conf). On Windows, the user's registry and AppData are the same
+// before and after.
 
 #include "Application.h"
 #include "Main.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
+#include <QSettings>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+
+#include <functional>
 #include <QToolButton>
 
 namespace {
@@ -49,6 +53,48 @@ int chooseThroughTheDialog(int argc, char **argv, const QString &file)
     return status;
 }
 
+// Everything below folder, one line each.
+QStringList filesBelow(const QString &folder, const QString &except = QString())
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString file = it.next();
+        if (except.isEmpty() || !QDir::cleanPath(file).startsWith(except, Qt::CaseInsensitive))
+            files << file;
+    }
+    files.sort();
+    return files;
+}
+
+#ifdef Q_OS_WIN
+// What a program could leave behind for the user on Windows: values in the
+// user's registry and files in AppData (but for the temporary folder, which
+// holds the test's own files).
+QStringList userTraces()
+{
+    QStringList traces;
+    QSettings registry(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    // Keys too, empty ones included: values alone would not show them.
+    const std::function<void(const QString &)> walk = [&](const QString &key) {
+        traces << QStringLiteral("registry key %1").arg(key);
+        for (const QString &value : registry.childKeys())
+            traces << QStringLiteral("registry %1/%2 = %3").arg(key, value, registry.value(value).toString());
+        for (const QString &group : registry.childGroups()) {
+            registry.beginGroup(group);
+            walk(key + QLatin1Char('/') + group);
+            registry.endGroup();
+        }
+    };
+    walk(QStringLiteral("Software"));
+    const QString temporary = QDir::cleanPath(QDir::tempPath());
+    for (const char *variable : {"APPDATA", "LOCALAPPDATA"})
+        traces << filesBelow(qEnvironmentVariable(variable), temporary);
+    return traces;
+}
+#endif
+
 } // namespace
 
 class TestNoSettings : public QObject
@@ -62,24 +108,39 @@ private Q_SLOTS:
         TestFolder data;
         const QString file = data.write(QStringLiteral("chosen.iso"), QByteArray("abc"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+        const QStringList before = userTraces();
+        QVERIFY(before.size() > 10); // the registry was read
+#else
         environment.insert(QStringLiteral("HOME"), home.path(QString()));
         for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             environment.remove(QString::fromLatin1(variable));
+#endif
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess child;
         child.setProcessEnvironment(environment);
+        // The dialog opens in the working folder, new for each run: a history
+        // kept anywhere would differ from any kept before.
+        child.setWorkingDirectory(data.path(QString()));
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--choose"), file});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), file);
         QCOMPARE(child.exitCode(), 0);
 
-        QStringList left;
-        for (QDirIterator it(home.path(QString()), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            left << it.next();
+        const QStringList left = filesBelow(home.path(QString()));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+#ifdef Q_OS_WIN
+        const QStringList after = userTraces();
+        QStringList changed;
+        for (const QString &line : after)
+            if (!before.contains(line))
+                changed << QStringLiteral("+ ") + line;
+        for (const QString &line : before)
+            if (!after.contains(line))
+                changed << QStringLiteral("- ") + line;
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+#endif
     }
 };
 

@@ -9,6 +9,9 @@
 #include "MessageBoxes.h"
 #include "SlotDrops.h"
 #include "SumveraConfig.h"
+#ifdef Q_OS_WIN
+#include "RegistryTraces.h"
+#endif
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
@@ -130,7 +133,17 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui->Edit1->setFocus();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+#ifdef Q_OS_WIN
+    // Qt's file dialog writes its history to the registry when it is
+    // destroyed (elsewhere its settings path leads nowhere; see
+    // setUpApplication()): on Windows it is let go instead, and the process's
+    // end takes it. See RegistryTraces.h for the keys it opens.
+    if (OpenDialog1)
+        OpenDialog1->setParent(nullptr);
+#endif
+}
 
 void TfrmMain::bindSlot(const SlotWidgets &slot)
 {
@@ -455,7 +468,13 @@ std::optional<QString> TfrmMain::chooseFile()
     // rather than the desktop's, which would keep a list of recently used
     // files.
     if (!OpenDialog1) {
+#ifdef Q_OS_WIN
+        const RegistryTraces keys;
+#endif
         OpenDialog1 = new QFileDialog(this);
+#ifdef Q_OS_WIN
+        keys.removeKeysMadeSince();
+#endif
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
         OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);

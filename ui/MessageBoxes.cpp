@@ -144,7 +144,9 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
     if (const auto *iconLabel = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
         around += iconLabel->sizeHint().width();
     const QFontMetrics metrics = box.fontMetrics();
-    const int widest = std::max(softLimit - around, metrics.averageCharWidth() * 20);
+    // Some fonts claim an average character width far off the real one: the
+    // floor of twenty characters is measured.
+    const int widest = std::max(softLimit - around, metrics.horizontalAdvance(QStringLiteral("nnnnnnnnnnnnnnnnnnnn")));
     const QStringList words = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
     const bool boxCanWrap = std::all_of(words.cbegin(), words.cend(),
                                         [&](const QString &word) { return metrics.horizontalAdvance(word) <= widest; });

@@ -21,13 +21,19 @@ std::optional<QByteArray> droppedName(const QMimeData *mime)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return std::nullopt;
     const QUrl &url = urls.first();
+    QByteArray name = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const bool remoteHost = !url.host().isEmpty() && url.host() != QLatin1String("localhost");
 #ifdef Q_OS_WIN
-    return url.toLocalFile().toUtf8();
+    // "/C:/folder/file" names C:\folder\file; a host names a share.
+    if (name.size() >= 3 && name.at(0) == '/' && name.at(2) == ':')
+        name.remove(0, 1);
+    if (remoteHost)
+        name.prepend("//" + url.host(QUrl::FullyEncoded).toUtf8());
 #else
-    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+    if (remoteHost)
         return std::nullopt;
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 #endif
+    return name;
 }
 
 } // namespace
