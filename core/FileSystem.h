@@ -11,8 +11,9 @@
 // Everything the program asks of the file system. On POSIX systems
 // (FileSystemPosix.cpp) it works with descriptors directly: regular files
 // only, atomic replacement, checked fsync, temporary files removed on every
-// way out. Elsewhere (FileSystemPortable.cpp) it falls back on QFile and
-// QSaveFile.
+// way out. On Windows (FileSystemWindows.cpp) with handles and wide names
+// passed exactly, FlushFileBuffers and ReplaceFileW. Elsewhere
+// (FileSystemPortable.cpp) it falls back on QFile and QSaveFile.
 
 namespace sumvera {
 

@@ -2,7 +2,8 @@
 ; rights, into %LOCALAPPDATA%\Programs\Sumvera, with a Start-menu entry and an
 ; uninstaller listed in "Apps and features". Silent with /S (and /D=FOLDER).
 ; scripts/windows builds it: makensis -DVERSION=... -DPROGRAM=... -DOUTFILE=...
-Unicode true
+; The program is 64-bit; so is its installer.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -57,5 +58,8 @@ Section "Uninstall"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; The folders above, where the installer made them; only if empty.
+    RMDir "$LOCALAPPDATA\Programs"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SectionEnd
