@@ -577,6 +577,12 @@ private Q_SLOTS:
         QCOMPARE(TestFolder::read(target), kNewBytes);
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
     }
+#else
+    void saveReplacesWhatStandsAtTheName() { QSKIP("POSIX links and FIFOs; Windows: windowsLinksAtTheNameAreNotFollowed"); }
+    void saveKeepsWhatTheOldFileCarried() { QSKIP("POSIX permission bits, owner, extended attributes and ACLs; Windows: windowsSaveKeepsTheAttributes"); }
+    void protectedChecksumFileIsRefused() { QSKIP("POSIX permissions and the immutable flag; Windows: windowsProtectedOrHeldFileIsRefused"); }
+    void stickyFolderRewritesInPlace() { QSKIP("sticky folders and the rewrite in place are POSIX only"); }
+    void readOnlyFolderWritableFile() { QSKIP("the rewrite in place is POSIX only; on Windows the save fails with the reason"); }
 #endif
 };
 

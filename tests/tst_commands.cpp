@@ -459,6 +459,9 @@ private Q_SLOTS:
         computeHash(ws, SlotId::One, ui, tasks);
         QCOMPARE(ws.slot(SlotId::One).hash, kAbcSha256);
     }
+#else
+    void namesThatAreNotUtf8() { QSKIP("names on Windows are UTF-16: none can be other than Unicode"); }
+    void nameWithTheReplacementCharacterItself() { QSKIP("names on Windows are UTF-16: none can be other than Unicode"); }
 #endif
 };
 

@@ -404,6 +404,10 @@ private Q_SLOTS:
             QSKIP("running as root, and no process without root could be started");
         QCOMPARE(refused, 1);
     }
+#else
+    void fileShorterThanItsSizeSays() { QSKIP("sysfs is Linux only"); }
+    void readAheadWithoutASecondThread() { QSKIP("a process limit (RLIMIT_NPROC) for an unprivileged user is POSIX only"); }
+    void unreadableFile() { QSKIP("read permission taken by giving up root is POSIX only"); }
 #endif
 };
 

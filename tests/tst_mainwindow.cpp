@@ -994,6 +994,8 @@ private Q_SLOTS:
                  QStringLiteral("Не удалось сохранить файл «%1.checksum»: файл слишком большой").arg(data));
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("data.bin")});
     }
+#else
+    void fileSizeLimitGivesAnErrorBox() { QSKIP("the file size limit (RLIMIT_FSIZE) is POSIX only"); }
 #endif
 
     void dropOntoASlot_data()
