@@ -133,17 +133,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     ui->Edit1->setFocus();
 }
 
+#ifdef Q_OS_WIN
 TfrmMain::~TfrmMain()
 {
-#ifdef Q_OS_WIN
     // Qt's file dialog writes its history to the registry when it is
     // destroyed (elsewhere its settings path leads nowhere; see
     // setUpApplication()): on Windows it is let go instead, and the process's
     // end takes it. See RegistryTraces.h for the keys it opens.
     if (OpenDialog1)
         OpenDialog1->setParent(nullptr);
-#endif
 }
+#else
+TfrmMain::~TfrmMain() = default;
+#endif
 
 void TfrmMain::bindSlot(const SlotWidgets &slot)
 {
