@@ -53,7 +53,7 @@ QString windowsReason(DWORD code)
     case ERROR_USER_MAPPED_FILE:
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        return QStringLiteral("файл занят другой программой");
+        return systemReason(EBUSY);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return systemReason(ENOSPC);
