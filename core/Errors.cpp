@@ -1,7 +1,6 @@
 #include "Errors.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace sumvera {
 
@@ -13,6 +12,8 @@ FileError::FileError(QString message)
 
 QString systemReason(int errorCode)
 {
+    // Every error a file call can give, in Russian whatever the locale: the
+    // system's own text would be English under most of them.
     switch (errorCode) {
     case ENOENT:
         return QStringLiteral("нет такого файла или папки");
@@ -42,18 +43,113 @@ QString systemReason(int errorCode)
         return QStringLiteral("ошибка ввода-вывода");
     case ELOOP:
         return QStringLiteral("слишком много символических ссылок в пути");
-    case EBUSY:
     case ETXTBSY:
-        return QStringLiteral("файл занят другой программой");
+        return reason::kBusy;
+    case EBUSY:
+        return QStringLiteral("файл или папка заняты системой (например, на этом месте подключён другой диск)");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
+        return reason::kTooManyFiles;
     case EAGAIN:
         return QStringLiteral("системе не хватает ресурсов (потоков или процессов)");
     case ENOMEM:
+#ifdef ENOBUFS
+    case ENOBUFS:
+#endif
         return QStringLiteral("не хватает памяти");
+    case ENOSYS:
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOTSUP:
+        return QStringLiteral("файловая система не поддерживает это действие");
+    case EINVAL:
+        return QStringLiteral("система отвергла запрос (файловая система или устройство его не принимает)");
+    case EEXIST:
+        return QStringLiteral("файл с таким именем уже есть");
+    case ENOTEMPTY:
+        return QStringLiteral("папка не пуста");
+    case EXDEV:
+        return QStringLiteral("файлы находятся на разных дисках");
+    case EMLINK:
+        return QStringLiteral("слишком много ссылок на файл");
+    case EINTR:
+        return QStringLiteral("действие прервано сигналом");
+    case EBADF:
+        return QStringLiteral("файл закрыт раньше времени");
+    case ESPIPE:
+    case ENOTTY:
+        return reason::kNotRegular;
+    case EOVERFLOW:
+    case ERANGE:
+        return QStringLiteral("размер файла или значение слишком велико для системы");
+    case EILSEQ:
+        return QStringLiteral("имя файла содержит знаки, которые файловая система не принимает");
+    case EDEADLK:
+#ifdef ENOLCK
+    case ENOLCK:
+#endif
+        return QStringLiteral("файл заблокирован");
+#ifdef ESTALE
+    case ESTALE:
+        return QStringLiteral("файл на сетевом диске был удалён или заменён");
+#endif
+    case ETIMEDOUT:
+        return QStringLiteral("устройство или сетевой диск не ответили вовремя");
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case EHOSTUNREACH:
+#ifdef EHOSTDOWN
+    case EHOSTDOWN:
+#endif
+#ifdef ESHUTDOWN
+    case ESHUTDOWN:
+#endif
+#ifdef ENOLINK
+    case ENOLINK:
+#endif
+#ifdef ECOMM
+    case ECOMM:
+#endif
+#ifdef EREMOTEIO
+    case EREMOTEIO:
+#endif
+        return reason::kConnectionLost;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+        return QStringLiteral("в устройстве нет носителя");
+#endif
+#ifdef EMEDIUMTYPE
+    case EMEDIUMTYPE:
+        return QStringLiteral("носитель не того типа");
+#endif
+#ifdef EUCLEAN
+    case EUCLEAN:
+        return QStringLiteral("файловая система повреждена, её нужно проверить");
+#endif
+#ifdef EBADMSG
+    case EBADMSG:
+#endif
+#ifdef ENODATA
+    case ENODATA:
+#endif
+        return QStringLiteral("данные на диске повреждены или не читаются");
+#ifdef ENOKEY
+    case ENOKEY:
+    case EKEYEXPIRED:
+    case EKEYREVOKED:
+    case EKEYREJECTED:
+        return QStringLiteral("файл зашифрован, а ключа к нему нет");
+#endif
+    case ECANCELED:
+        return QStringLiteral("действие отменено системой");
     default:
-        return QString::fromLocal8Bit(std::strerror(errorCode));
+        return QStringLiteral("системная ошибка с кодом %1").arg(errorCode);
     }
 }
 

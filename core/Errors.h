@@ -45,13 +45,15 @@ inline const QString kNotRegular = QStringLiteral("это не обычный ф
 inline const QString kChangedWhileRead = QStringLiteral("файл изменился или был перемещён, пока его читали");
 inline const QString kInexactName =
     QStringLiteral("имя файла записано не в UTF-8 и не может быть передано точно; переименуйте файл");
+inline const QString kBusy = QStringLiteral("файл занят другой программой");
+inline const QString kTooManyFiles = QStringLiteral("открыто слишком много файлов");
+inline const QString kConnectionLost = QStringLiteral("сетевой ресурс или диск стал недоступен");
 inline const QString kNulInName =
     QStringLiteral("в пути есть нулевой символ (U+0000), такое имя нельзя передать системе");
 } // namespace reason
 
-// The reason for a system error code, in Russian for the errors users meet
-// (missing file, no permission, no space, ...); the system's own text for the
-// rest.
+// The reason for a system error code (errno), in Russian for every code;
+// codes the program has no words for are named by their number.
 QString systemReason(int errorCode);
 
 [[noreturn]] void throwFileError(const QString &action, const QString &fileName, const QString &reason);

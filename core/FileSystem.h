@@ -66,12 +66,15 @@ bool isRegularFile(const QString &action, const QString &path);
 
 // Replaces the file at path with content, atomically: a new file is written
 // and synced beside it, given the old file's permissions, group and extended
-// attributes, and renamed over the old name, so that the old file stays whole
-// when anything fails. A symbolic link at path is replaced, never followed; a
-// regular file the user may not write is refused. Where the folder takes no
-// new file or refuses the rename (read-only, full, sticky) but the old file
-// may be written, it is rewritten in place instead. Throws FileError, or
-// Cancelled when the cancel came before the old file was touched.
+// attributes (what the file system can hold of them), and renamed over the
+// old name, so that the old file stays whole when anything fails. A symbolic
+// link at path is replaced, never followed; a regular file the user may not
+// write is refused. A file with several names (hard links), and one whose
+// folder takes no new file or refuses the rename (read-only, full, sticky),
+// is rewritten in place instead, and put back when that fails. An operation
+// that would leave the process almost no free descriptors is refused. Throws
+// FileError, or Cancelled when the cancel came before the old file was
+// touched.
 void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel = nullptr);
 
 // A rewrite in place that failed, and whose undo failed too: the file now
@@ -87,15 +90,17 @@ private:
     QByteArray m_oldContent;
 };
 
-// Removes every temporary file a save has created and not yet renamed or
-// removed. Safe in a signal handler: it only calls unlinkat().
+// For the program's end: removes every temporary file a save has created and
+// not yet renamed or removed, and lets no save create one any more. Safe in a
+// signal handler, on any thread.
 void removeTemporaryFiles() noexcept;
 
 // For the program's start: a write beyond the file size limit fails with an
-// error instead of killing the process (SIGXFSZ), and SIGTERM, SIGINT and
-// SIGHUP remove the temporary files of a save under way before the process
-// ends as the signal says (unless the signal is ignored already, as nohup
-// does for SIGHUP). An exit() removes them too.
+// error instead of killing the process (SIGXFSZ), and every signal that
+// would end the process removes the temporary files of a save under way
+// before the process ends as the signal says (unless the signal is ignored
+// already, as nohup does for SIGHUP, or handled by someone else). An exit()
+// removes them too; on Windows, so does the end of the user's session.
 void setUpProcessSignals();
 
 // The path of local file name bytes (from a dropped URL, say), or nothing

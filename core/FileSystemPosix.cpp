@@ -9,11 +9,15 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <pthread.h>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +147,30 @@ int syncFd(int fd)
     return errno;
 }
 
+// Descriptors that must stay free while the program holds its own: the
+// window system's drawing waits forever for one it cannot get, so an
+// operation that would take one of the last ones is refused instead.
+constexpr int kDescriptorHeadroom = 16;
+
+// 0 when kDescriptorHeadroom more descriptors could still be opened beside
+// fd; the error otherwise.
+int checkDescriptorHeadroom(int fd)
+{
+    std::array<int, kDescriptorHeadroom> spare{};
+    int taken = 0;
+    int error = 0;
+    for (; taken < kDescriptorHeadroom; ++taken) {
+        spare[static_cast<size_t>(taken)] = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (spare[static_cast<size_t>(taken)] < 0) {
+            error = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < taken; ++i)
+        ::close(spare[static_cast<size_t>(i)]);
+    return error;
+}
+
 bool operator==(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -194,6 +222,8 @@ FileSource::FileSource(const QString &path, const Cancellation *cancel)
     if (!m_handle->fd)
         throwSystemError(action::kOpen, path, errno);
     const int fd = m_handle->fd.get();
+    if (const int error = checkDescriptorHeadroom(fd))
+        throwSystemError(action::kOpen, path, error);
     if (::fstat(fd, &m_handle->opened.st) != 0)
         throwSystemError(action::kOpen, path, errno);
     if (!S_ISREG(m_handle->opened.st.st_mode))
@@ -240,10 +270,12 @@ namespace {
 
 // Every temporary file a save has created and not yet renamed or removed, so
 // that quitting, or a signal, can remove it. Plain memory and unlinkat(): the
-// signal handler may read it at any moment.
+// signal handler may read it at any moment, on any thread.
 struct TemporaryEntry
 {
-    enum State { kFree, kClaimed, kActive };
+    // kCreating: the file may or may not exist yet; whoever wants to remove
+    // it waits until the creation is over.
+    enum State { kFree, kClaimed, kCreating, kActive };
     std::atomic<int> state{kFree};
     int dir = -1;
     char name[NAME_MAX + 1] = {};
@@ -251,6 +283,8 @@ struct TemporaryEntry
 // One save runs at a time; saves abandoned while stuck on a dead share may
 // hold a few more.
 std::array<TemporaryEntry, 32> g_temporaries;
+// The program is ending: no temporary file may be created any more.
+std::atomic<bool> g_ending{false};
 
 // The new content goes into a hidden file beside the target; it is removed
 // again unless it took the target's place.
@@ -274,13 +308,10 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = temporaryName(target);
             std::memcpy(m_entry->name, name.constData(), static_cast<size_t>(name.size()) + 1);
-            // Listed before it exists, so that no moment leaves it unlisted.
-            m_entry->state = TemporaryEntry::kActive;
-            m_fd.reset(::openat(dir, m_entry->name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (!create())
+                break;
             if (m_fd)
                 return;
-            m_error = errno;
-            m_entry->state = TemporaryEntry::kClaimed; // someone else's file, or none: not ours to remove
             if (m_error != EEXIST)
                 break;
         }
@@ -310,6 +341,33 @@ public:
         release();
     }
 
+private:
+    // Creates the file named in the entry; false when the program is ending.
+    // The entry says kCreating throughout: a signal handler on another
+    // thread (removeTemporaryFiles) waits for the creation to end, and none
+    // can run on this one meanwhile. Either way the handler finds the file if
+    // it is made, and no file is made once the handler has looked.
+    bool create()
+    {
+        sigset_t all;
+        sigset_t saved;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &saved);
+        m_entry->state = TemporaryEntry::kCreating;
+        const bool ending = g_ending.load();
+        if (!ending) {
+            m_fd.reset(::openat(m_entry->dir, m_entry->name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            m_error = m_fd ? 0 : errno;
+        } else {
+            m_error = EINTR;
+        }
+        // Without a file: someone else's, or none, and not ours to remove.
+        m_entry->state = m_fd ? TemporaryEntry::kActive : TemporaryEntry::kClaimed;
+        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        return !ending;
+    }
+
+public:
     // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
     // name for the file system.
     static QByteArray temporaryName(const QByteArray &target)
@@ -346,6 +404,17 @@ bool folderRefuses(int error)
     return error == EACCES || error == EPERM || error == ENOSPC
 #ifdef EDQUOT
         || error == EDQUOT
+#endif
+        ;
+}
+
+// What a file system without owners, permissions or extended attributes
+// (FAT, exFAT and the like, through FUSE) answers when asked to set them.
+bool cannotHold(int error)
+{
+    return error == ENOSYS || error == ENOTSUP
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+        || error == EOPNOTSUPP
 #endif
         ;
 }
@@ -387,7 +456,7 @@ void copyExtendedAttributes(int dir, const QByteArray &name, int to, const QStri
         throwSystemError(action::kSave, path, errno);
     QByteArray names;
     if (const int error = fetchAttribute(names, [&](char *b, size_t s) { return ::flistxattr(from.get(), b, s); })) {
-        if (error == ENOTSUP)
+        if (cannotHold(error))
             return;
         throwSystemError(action::kSave, path, error);
     }
@@ -414,7 +483,9 @@ void copyExtendedAttributes(int dir, const QByteArray &name, int to, const QStri
 
 // The new file takes the old one's place and keeps what it carried: owner
 // and group where the system lets the user set them, extended attributes,
-// and the permission bits (never set-user-ID, set-group-ID or sticky).
+// and the permission bits (never set-user-ID, set-group-ID or sticky). What
+// the file system cannot hold at all is not copied; a refusal is an error,
+// since the new file would be open to more people than the old one was.
 void keepAttributes(int dir, const QByteArray &name, const struct stat &old, int to, const QString &path)
 {
     if (::fchown(to, old.st_uid, old.st_gid) != 0 && ::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0) {
@@ -426,13 +497,15 @@ void keepAttributes(int dir, const QByteArray &name, const struct stat &old, int
     Q_UNUSED(dir);
     Q_UNUSED(name);
 #endif
-    if (::fchmod(to, old.st_mode & 0777) != 0)
+    if (::fchmod(to, old.st_mode & 0777) != 0 && !cannotHold(errno))
         throwSystemError(action::kSave, path, errno);
 }
 
-// The fallback for a folder that takes no new file or refuses the rename:
-// the existing regular file is overwritten in place, and put back as it was
-// if that fails. Not atomic: a crash in the middle leaves a partial file.
+// For a file with several names, and the fallback for a folder that takes
+// no new file or refuses the rename: the existing regular file is overwritten
+// in place, and put back as it was if that fails. Not atomic: a crash in the
+// middle leaves a partial file. whySafeWayFailed, when not 0, is the error
+// reported if the file cannot be rewritten in place either.
 void rewriteInPlace(int dir, const QByteArray &name, const QString &path, const QByteArray &content,
                     int whySafeWayFailed, Cancellation *cancel)
 {
@@ -440,8 +513,10 @@ void rewriteInPlace(int dir, const QByteArray &name, const QString &path, const 
     struct stat st
     {
     };
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxInPlaceBytes)
-        throwSystemError(action::kSave, path, whySafeWayFailed);
+    if (!fd || ::fstat(fd.get(), &st) != 0)
+        throwSystemError(action::kSave, path, whySafeWayFailed ? whySafeWayFailed : errno);
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxInPlaceBytes)
+        throwSystemError(action::kSave, path, whySafeWayFailed ? whySafeWayFailed : EFBIG);
     QByteArray old;
     if (const int error = readFromStart(fd.get(), st.st_size, old, cancel))
         throwSystemError(action::kSave, path, error);
@@ -483,6 +558,8 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         throwSystemError(action::kSave, path, errno);
+    if (const int error = checkDescriptorHeadroom(dir.get()))
+        throwSystemError(action::kSave, path, error);
 
     struct stat old
     {
@@ -495,6 +572,14 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     // immutable) refuses to be opened for writing: so it refuses the save.
     if (oldIsRegular && ::faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
         throwSystemError(action::kSave, path, errno);
+
+    // A checksum file with several names (hard links) keeps them: it is
+    // rewritten in place, so that every name shows the new line. A rename
+    // would give this name a new file and leave the old line under the others.
+    if (oldIsRegular && old.st_nlink > 1 && old.st_size <= kMaxInPlaceBytes) {
+        rewriteInPlace(dir.get(), name, path, content, 0, cancel);
+        return;
+    }
 
     TemporaryFile file(dir.get(), name);
     if (const int error = file.createError()) {
@@ -529,7 +614,13 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
 
 void removeTemporaryFiles() noexcept
 {
+    g_ending = true;
     for (TemporaryEntry &entry : g_temporaries) {
+        // A creation under way on another thread is waited for, a while: on a
+        // dead network share it may never end.
+        const timespec aMillisecond{0, 1000000};
+        for (int waited = 0; waited < 2000 && entry.state.load() == TemporaryEntry::kCreating; ++waited)
+            ::nanosleep(&aMillisecond, nullptr);
         if (entry.state.load() == TemporaryEntry::kActive)
             ::unlinkat(entry.dir, entry.name, 0);
     }
@@ -539,6 +630,7 @@ namespace {
 
 extern "C" void removeTemporaryFilesAndDie(int signal)
 {
+    const int savedErrno = errno;
     removeTemporaryFiles();
     struct sigaction fallback
     {
@@ -547,8 +639,9 @@ extern "C" void removeTemporaryFilesAndDie(int signal)
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
     // Delivered as soon as this handler returns, and ends the process the way
-    // the signal says.
+    // the signal says. (A fault such as SIGSEGV comes again by itself.)
     ::raise(signal);
+    errno = savedErrno;
 }
 
 extern "C" void removeTemporaryFilesAtExit()
@@ -556,16 +649,48 @@ extern "C" void removeTemporaryFilesAtExit()
     removeTemporaryFiles();
 }
 
+// The signals whose default is to end the process, and which the program does
+// not use for anything else; SIGKILL and SIGSTOP cannot be caught, SIGXFSZ is
+// ignored (a write past the size limit is an error for the save to report).
+std::vector<int> endingSignals()
+{
+    std::vector<int> signals{SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+                             SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPOLL
+    signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGEMT
+    signals.push_back(SIGEMT);
+#endif
+#ifdef SIGLOST
+    signals.push_back(SIGLOST);
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+#endif
+    return signals;
+}
+
 } // namespace
 
 void setUpProcessSignals()
 {
     std::signal(SIGXFSZ, SIG_IGN);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : endingSignals()) {
+        // An ignored signal stays ignored (nohup), and a handler someone else
+        // installed (a debugging tool's) stays too.
         struct sigaction current
         {
         };
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
+            || current.sa_handler != SIG_DFL)
             continue;
         struct sigaction action
         {
@@ -578,6 +703,5 @@ void setUpProcessSignals()
     static const bool atExit = std::atexit(removeTemporaryFilesAtExit) == 0;
     Q_UNUSED(atExit);
 }
-
 
 } // namespace sumvera

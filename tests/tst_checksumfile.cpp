@@ -1,11 +1,22 @@
 #include "ChecksumFile.h"
 #include "Errors.h"
+#include "FileSystem.h"
 #include "TestFiles.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <sys/wait.h>
+#include <thread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -577,13 +588,170 @@ private Q_SLOTS:
         QCOMPARE(TestFolder::read(target), kNewBytes);
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
     }
+
+    // A file system without permission bits, owners or extended attributes,
+    // through its FUSE driver: every save works, not just the first.
+    void savesOnFileSystemsWithoutPermissions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FAT (fusefat)") << QStringLiteral("fat");
+        QTest::newRow("NTFS (ntfs-3g)") << QStringLiteral("ntfs");
+    }
+    void savesOnFileSystemsWithoutPermissions()
+    {
+        QFETCH(QString, kind);
+        if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+            QSKIP("mounting through FUSE takes root and /dev/fuse here");
+        const bool fat = kind == QLatin1String("fat");
+        const QString make = fat ? QStringLiteral("mkfs.vfat") : QStringLiteral("mkntfs");
+        const QString driver = fat ? QStringLiteral("fusefat") : QStringLiteral("ntfs-3g");
+        if (QStandardPaths::findExecutable(make, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty()
+            || QStandardPaths::findExecutable(driver).isEmpty())
+            QSKIP("the file system's tools are missing (packages dosfstools and fusefat, ntfs-3g)");
+        TestFolder dir;
+        const QString image = dir.path(QStringLiteral("disk.img"));
+        const QString mounted = dir.path(QStringLiteral("mounted"));
+        QVERIFY(QDir().mkdir(mounted));
+        QFile disk(image);
+        QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(32 << 20));
+        disk.close();
+        const QStringList makeArgs = fat ? QStringList{image} : QStringList{QStringLiteral("-F"), QStringLiteral("-q"), image};
+        QProcess tool;
+        tool.start(QStandardPaths::findExecutable(make, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}), makeArgs);
+        QVERIFY(tool.waitForFinished() && tool.exitCode() == 0);
+        const QStringList mountArgs = fat ? QStringList{QStringLiteral("-o"), QStringLiteral("rw+"), image, mounted}
+                                          : QStringList{image, mounted};
+        tool.start(driver, mountArgs);
+        QVERIFY(tool.waitForFinished() && tool.exitCode() == 0);
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mounted}); });
+
+        const QString target = mounted + QStringLiteral("/f.checksum");
+        for (int save = 0; save < 3; ++save) {
+            const QString line = QStringLiteral("MD5:%1").arg(QString(32, QLatin1Char(char('a' + save))));
+            QCOMPARE(errorOf([&] { writeChecksumFile(target, line); }), QStringLiteral("<no error>"));
+            QCOMPARE(TestFolder::read(target), line.toLatin1() + "\r\n");
+        }
+        QCOMPARE(QDir(mounted).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // Signals keep arriving while saves run one after another on a worker
+    // thread, at every moment of a save: each ends the process, and none may
+    // leave a temporary file, nor cost the checksum file its line.
+    void signalStormLeavesNoTemporaryFile()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        // How long one save takes here: the signals are spread over it.
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 20; ++i)
+            writeChecksumFile(target, kNewLine);
+        const qint64 saveMicroseconds = std::max<qint64>(clock.nsecsElapsed() / 20000, 50);
+        constexpr int kRounds = 1000;
+        int leftBehind = 0;
+        int ended = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                std::signal(SIGTERM, SIG_DFL); // the test library's handler is not the program's
+                setUpProcessSignals();
+                std::thread([&] {
+                    for (;;) {
+                        try {
+                            writeChecksumFile(target, kNewLine);
+                        } catch (const FileError &) {
+                            // the signal came, and no save may begin any more
+                        }
+                    }
+                }).detach();
+                (void)!::write(ready[1], "r", 1);
+                for (;;)
+                    ::pause();
+            }
+            ::close(ready[1]);
+            char byte = 0;
+            (void)!::read(ready[0], &byte, 1);
+            ::close(ready[0]);
+            ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(3 * saveMicroseconds)));
+            ::kill(child, SIGTERM);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            ended += WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+            const QStringList entries = dir.entries();
+            if (entries != QStringList{QStringLiteral("f.checksum")}) {
+                ++leftBehind;
+                for (const QString &name : entries) {
+                    if (name != QLatin1String("f.checksum"))
+                        QFile::remove(dir.path(name));
+                }
+            }
+            const QByteArray now = TestFolder::read(target);
+            QVERIFY2(now == kOld || now == kNewBytes, now.constData());
+        }
+        qInfo("%d rounds, signals spread over %lld µs (three saves)", kRounds, static_cast<long long>(3 * saveMicroseconds));
+        QCOMPARE(ended, kRounds);
+        QCOMPARE(leftBehind, 0);
+    }
 #else
     void saveReplacesWhatStandsAtTheName() { QSKIP("POSIX links and FIFOs; Windows: windowsLinksAtTheNameAreNotFollowed"); }
     void saveKeepsWhatTheOldFileCarried() { QSKIP("POSIX permission bits, owner, extended attributes and ACLs; Windows: windowsSaveKeepsTheAttributes"); }
     void protectedChecksumFileIsRefused() { QSKIP("POSIX permissions and the immutable flag; Windows: windowsProtectedOrHeldFileIsRefused"); }
     void stickyFolderRewritesInPlace() { QSKIP("sticky folders and the rewrite in place are POSIX only"); }
     void readOnlyFolderWritableFile() { QSKIP("the rewrite in place is POSIX only; on Windows the save fails with the reason"); }
+    void savesOnFileSystemsWithoutPermissions() { QSKIP("FUSE file systems are Linux's"); }
+    void signalStormLeavesNoTemporaryFile() { QSKIP("POSIX signals"); }
 #endif
+
+    // A checksum file with a second name (a hard link, such as a backup
+    // copy made with ln) keeps it: both names show the new line.
+    void hardLinkedChecksumFileKeepsItsNames()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const QString other = dir.path(QStringLiteral("copy.checksum"));
+        if (!hardLink(target, other))
+            QSKIP("no hard link can be made here");
+        writeChecksumFile(target, kNewLine);
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(TestFolder::read(other), kNewBytes);
+        QCOMPARE(dir.entries(), (QStringList{QStringLiteral("copy.checksum"), QStringLiteral("f.checksum")}));
+    }
+
+    // Every system error gets a Russian reason whatever the locale, never
+    // the system's English text; one the program has no words for is named
+    // by its number.
+    void systemReasonsAreRussian_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ENOSYS (FAT through FUSE)") << int(ENOSYS) << QStringLiteral("файловая система не поддерживает это действие");
+        QTest::newRow("ENOTCONN (a dead FUSE mount)") << int(ENOTCONN) << reason::kConnectionLost;
+        QTest::newRow("ETXTBSY") << int(ETXTBSY) << reason::kBusy;
+        QTest::newRow("EBUSY (a mount point)") << int(EBUSY)
+                                              << QStringLiteral("файл или папка заняты системой (например, на этом месте подключён другой диск)");
+        QTest::newRow("EMFILE") << int(EMFILE) << reason::kTooManyFiles;
+        QTest::newRow("unknown") << 4321 << QStringLiteral("системная ошибка с кодом 4321");
+    }
+    void systemReasonsAreRussian()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QCOMPARE(systemReason(code), reason);
+    }
+    void everySystemErrorHasItsReason()
+    {
+        static const QRegularExpression cyrillic(QStringLiteral("[а-яё]"));
+        for (int code = 1; code < 200; ++code) {
+            const QString reason = systemReason(code);
+            QVERIFY2(reason.contains(cyrillic), qPrintable(QString::number(code)));
+            QVERIFY2(!reason.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive),
+                     qPrintable(reason));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChecksumFile)

@@ -56,10 +56,14 @@ int quitWhileStuck(int argc, char **argv, const QString &file)
 
 // The child process of signalWhileASaveIsStuck: starts saving FOLDER/f.bin's
 // checksum with the sync of the new file stalled, says "stuck" once it is,
-// and then either waits for the signal the test sends or closes its window
-// once the test has made the file FOLDER/close.
-int saveAndGetStuck(int argc, char **argv, const QString &folder, bool closeWindow)
+// and then either waits for the signals the test sends (how: "signal", or
+// "ignore-usr1" to start with SIGUSR1 ignored) or closes its window once the
+// test has made the file FOLDER/close ("close").
+int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArray &how)
 {
+    const bool closeWindow = how == "close";
+    if (how == "ignore-usr1")
+        std::signal(SIGUSR1, SIG_IGN);
     QApplication app(argc, argv);
     setUpApplication();
     FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
@@ -280,6 +284,12 @@ private Q_SLOTS:
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("SIGUSR1") << int(SIGUSR1);
+        QTest::newRow("SIGUSR2") << int(SIGUSR2);
+        QTest::newRow("SIGALRM") << int(SIGALRM);
+        QTest::newRow("SIGPIPE") << int(SIGPIPE);
+        QTest::newRow("SIGRTMIN+5") << int(SIGRTMIN + 5);
         QTest::newRow("window closed") << 0;
     }
     void signalWhileASaveIsStuck()
@@ -317,6 +327,110 @@ private Q_SLOTS:
         }
         QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
         QCOMPARE(TestFolder::read(target), kOld);
+    }
+
+    // A signal the program was started with ignored (as nohup ignores
+    // SIGHUP) stays ignored: the save goes on waiting, its temporary file
+    // with it, until a signal that does end the program removes it.
+    void ignoredSignalStaysIgnored()
+    {
+        TestFolder dir;
+        dir.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QString target = dir.write(QStringLiteral("f.bin.checksum"), kOld);
+        QProcess child;
+        child.setReadChannel(QProcess::StandardOutput);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-and-get-stuck"), dir.path(QString()), QStringLiteral("ignore-usr1")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
+        ::kill(static_cast<pid_t>(child.processId()), SIGUSR1);
+        QVERIFY(!child.waitForFinished(500));
+        QCOMPARE(dir.entries().size(), 3);
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), int(SIGTERM));
+        QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
+        QCOMPARE(TestFolder::read(target), kOld);
+    }
+
+    // A file system without permission bits (FAT through FUSE answers
+    // ENOSYS) saves all the same; a refusal to set them fails the save, which
+    // would otherwise leave a file open to more users than the old one was.
+    void permissionsTheFileSystemCannotHold_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason"); // empty: saved
+        QTest::newRow("ENOSYS") << int(ENOSYS) << QString();
+        QTest::newRow("EOPNOTSUPP") << int(EOPNOTSUPP) << QString();
+        QTest::newRow("EPERM") << int(EPERM) << QStringLiteral("нет прав доступа");
+    }
+    void permissionsTheFileSystemCannotHold()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        const FaultShim::Armed fault("fchmod", QStringLiteral(".f.checksum."), error);
+        const QString got = errorOf([&] { writeChecksumFile(target, kNewLine); });
+        QCOMPARE(FaultShim::hits(), 1);
+        if (reason.isEmpty()) {
+            QCOMPARE(got, QStringLiteral("<no error>"));
+            QCOMPARE(TestFolder::read(target), kNewLine.toLatin1() + "\r\n");
+        } else {
+            QCOMPARE(got, QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(target, reason));
+            QCOMPARE(TestFolder::read(target), kOld);
+        }
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
+    // With the descriptor limit nearly reached, hashing and saving are
+    // refused with the reason instead of taking the descriptors the window
+    // system needs to draw; the window goes on, and works again once
+    // descriptors are free.
+    void descriptorsRunningOut_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("hash") << QStringLiteral("sbGetCheckSum1");
+        QTest::newRow("save") << QStringLiteral("SpeedButton3");
+    }
+    void descriptorsRunningOut()
+    {
+        QFETCH(QString, button);
+        TestFolder dir;
+        const QString data = dir.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QString target = dir.write(QStringLiteral("f.bin.checksum"), kOld);
+        edit(1)->setText(data);
+        edit(2)->setText(QStringLiteral("0123"));
+        w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+        const auto press = [&] {
+            SeenBox seen;
+            {
+                BoxCloser closer(QMessageBox::Ok, seen);
+                w->findChild<QAbstractButton *>(button)->click();
+            }
+            return seen.seen ? seen.text.remove(QLatin1Char('\n')) : QString();
+        };
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // A few free beside those open now: enough to open the file, not
+        // enough to leave the headroom.
+        struct rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(QDir(QStringLiteral("/proc/self/fd")).count() + 4);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const QString refused = press();
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        const QString file = button == QLatin1String("SpeedButton3") ? target : data;
+        const QString action = button == QLatin1String("SpeedButton3") ? QStringLiteral("сохранить файл")
+                                                                        : QStringLiteral("открыть файл");
+        QCOMPARE(refused, QStringLiteral("Не удалось %1 «%2»: открыто слишком много файлов").arg(action, file));
+        QCOMPARE(TestFolder::read(target), kOld);
+        QCOMPARE(edit(2)->text(), QStringLiteral("0123"));
+        QCOMPARE(press(), QString());
+        if (button == QLatin1String("SpeedButton3"))
+            QCOMPARE(TestFolder::read(target), QByteArray("MD5:0123\r\n"));
+        else
+            QCOMPARE(edit(2)->text(), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     }
 
     // Cancel while the new file is taking the old one's place: the save
@@ -541,7 +655,7 @@ int main(int argc, char *argv[])
     if (argc == 3 && qstrcmp(argv[1], "--quit-while-stuck") == 0)
         return quitWhileStuck(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--save-and-get-stuck") == 0)
-        return saveAndGetStuck(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "close") == 0);
+        return saveAndGetStuck(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
     if (argc == 2 && qstrcmp(argv[1], "--run-task-without-threads") == 0)
         return runTaskWithoutThreads(argc, argv);
     QApplication app(argc, argv);

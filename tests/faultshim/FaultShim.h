@@ -13,7 +13,8 @@ class FaultShim
 public:
     static bool loaded() { return symbol("sumvera_fault_arm") != nullptr; }
 
-    // op: "open", "read", "write", "fsync", "close", "rename" fail with error;
+    // op: "open", "read", "write", "fsync", "close", "rename", "fchmod" fail
+    // with error;
     // "eintr-read", "eintr-write" are interrupted again and again;
     // "stall-read", "stall-write", "stall-fsync", "stall-rename" wait until
     // disarmed, then go ahead; "write-part" writes half of the first write and

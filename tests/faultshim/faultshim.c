@@ -25,7 +25,7 @@
 // faults are disarmed and then goes ahead (stall-K); "write-part" writes half
 // of the first write and fails every later one, "write-once" fails the first
 // write only.
-enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME };
+enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD };
 enum how { FAIL, EINTR_STORM, STALL, WRITE_PART, WRITE_ONCE };
 
 struct fault
@@ -124,7 +124,7 @@ static int apply(enum call call, const char *name, int *error, size_t *count)
 
 void sumvera_fault_arm(const char *op, const char *part_of_name, int error)
 {
-    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename"};
+    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod"};
     enum how how = FAIL;
     const char *call = op;
     if (strncmp(op, "eintr-", 6) == 0) {
@@ -310,3 +310,15 @@ SHIM_RENAME(rename, (const char *from, const char *to), (from, to))
 SHIM_RENAME(renameat, (int from_dir, const char *from, int to_dir, const char *to), (from_dir, from, to_dir, to))
 SHIM_RENAME(renameat2, (int from_dir, const char *from, int to_dir, const char *to, unsigned int flags),
             (from_dir, from, to_dir, to, flags))
+
+// As on a file system without permission bits (FAT through FUSE answers
+// ENOSYS).
+int fchmod(int fd, mode_t mode)
+{
+    int error = 0;
+    if (apply(CALL_FCHMOD, name_of(fd), &error, NULL) == 1) {
+        errno = error;
+        return -1;
+    }
+    return REAL(fchmod)(fd, mode);
+}
