@@ -30,18 +30,42 @@ namespace {
 
 // Not in every SDK's headers.
 constexpr DWORD kDiskQuotaExceeded = 1295;
+constexpr DWORD kVirusInfected = 225;
+constexpr DWORD kVirusDeleted = 226;
+constexpr DWORD kCloudFileProviderNotRunning = 362;
+constexpr DWORD kCloudFileFirst = 389; // the cloud files' errors run on from here
+constexpr DWORD kCloudFileLast = 410;
+constexpr DWORD kSmb1NotAvailable = 396; // in that range, but no cloud file's
+constexpr DWORD kVirtualizationInvalid = 397;
 
 // The reason for a Windows error code: the words the POSIX code uses for the
 // same fault, and never the system's English text.
 QString windowsReason(DWORD code)
 {
+    if ((code >= kCloudFileProviderNotRunning && code <= kCloudFileProviderNotRunning + 4)
+        || (code >= kCloudFileFirst && code <= kCloudFileLast && code != kSmb1NotAvailable
+            && code != kVirtualizationInvalid))
+        return QStringLiteral("файл хранится в облаке, и получить его сейчас нельзя (программа синхронизации не "
+                              "запущена или нет сети)");
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
         return systemReason(ENOENT);
+    case ERROR_BAD_NETPATH:
+        return QStringLiteral("сетевой путь не найден");
+    case ERROR_BAD_NET_NAME:
+        return QStringLiteral("сетевая папка не найдена");
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return QStringLiteral("сетевая папка отказала в доступе");
+    case ERROR_LOGON_FAILURE:
+        return QStringLiteral("сетевая папка не приняла имя пользователя или пароль");
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE:
+    case ERROR_NO_NETWORK:
+        return QStringLiteral("сеть недоступна");
+    case ERROR_SEM_TIMEOUT:
+        return systemReason(ETIMEDOUT);
     case ERROR_DIRECTORY:
         return systemReason(ENOTDIR);
     case ERROR_ACCESS_DENIED:
@@ -52,8 +76,16 @@ QString windowsReason(DWORD code)
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return reason::kBusy;
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        return systemReason(EBUSY);
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return QStringLiteral("Windows не смогла поставить новый файл на место прежнего");
+    case kVirusInfected:
+        return QStringLiteral("антивирус нашёл в файле угрозу и не даёт его открыть");
+    case kVirusDeleted:
+        return QStringLiteral("антивирус удалил файл как опасный");
+    case ERROR_CANT_ACCESS_FILE:
+        return QStringLiteral("Windows не может открыть этот файл (ссылка или облачный файл, который недоступен)");
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return systemReason(ENOSPC);
@@ -68,6 +100,8 @@ QString windowsReason(DWORD code)
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
         return QStringLiteral("такое имя файла Windows не допускает");
+    case ERROR_BAD_DEV_TYPE:
+        return reason::kNotRegular;
     case ERROR_CRC:
     case ERROR_IO_DEVICE:
     case ERROR_READ_FAULT:
@@ -77,10 +111,15 @@ QString windowsReason(DWORD code)
         return systemReason(EIO);
     case ERROR_NOT_READY:
         return QStringLiteral("устройство не готово");
+    case ERROR_FILE_INVALID:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_DEVICE_REMOVED:
+        return QStringLiteral("диск, на котором лежит файл, отключён");
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
     case ERROR_BAD_NET_RESP:
-        return QStringLiteral("сетевой ресурс стал недоступен");
+    case ERROR_CONNECTION_ABORTED:
+        return reason::kConnectionLost;
     case ERROR_CANT_RESOLVE_FILENAME:
         return systemReason(ELOOP);
     case ERROR_TOO_MANY_OPEN_FILES:
@@ -99,22 +138,80 @@ QString windowsReason(DWORD code)
     throwFileError(action, path, windowsReason(code));
 }
 
+// A colon past the drive ("file.txt:s") names a data stream inside a file
+// to Windows: the save would write into a stream and leave an empty file.
+const QString kColonInName =
+    QStringLiteral("в имени есть двоеточие, а Windows прочла бы его как поток данных внутри файла");
+
 // The name the wide calls get: absolute, with backslashes and "\\?\" before
 // it, so that Windows takes it as it is: no trailing dot or space cut off, no
-// "CON" taken for the console, no 260-character limit.
+// "CON" taken for the console, no 260-character limit. "." and ".." are
+// resolved here, by the name alone (GetFullPathNameW would also cut trailing
+// dots and spaces). Device paths ("\\.\PhysicalDrive0") and data streams
+// are refused before any call.
 std::wstring widePath(const QString &action, const QString &path)
 {
     systemName(action, path); // refuses U+0000
     if (path.isEmpty())
         throwWindowsError(action, path, ERROR_FILE_NOT_FOUND);
-    QString full = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (full.startsWith(QLatin1String("\\\\?\\")))
-        return full.toStdWString();
-    if (full.startsWith(QLatin1String("\\\\")))
-        full = QLatin1String("\\\\?\\UNC\\") + full.mid(2);
-    else
-        full.prepend(QLatin1String("\\\\?\\"));
+    const QString native = QDir::toNativeSeparators(path);
+    const auto startsWith = [&](const char *prefix, int at = 0) {
+        return native.mid(at).startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+    };
+    const auto isDrive = [&](int at) {
+        return native.size() >= at + 3 && native[at].isLetter() && native[at].unicode() < 128
+            && native[at + 1] == QLatin1Char(':') && native[at + 2] == QLatin1Char('\\');
+    };
+    QString full;
+    int rootLength = 0; // "C:\" or "\\server\share\": no colon check there
+    if (startsWith("\\\\?\\")) {
+        // Taken as given. Only a drive, a share or a volume names a file.
+        if (isDrive(4))
+            rootLength = 7;
+        else if (startsWith("UNC\\", 4))
+            rootLength = 8;
+        else if (startsWith("Volume{", 4))
+            rootLength = int(native.indexOf(QLatin1Char('\\'), 4)) + 1;
+        else
+            throwFileError(action, path, reason::kNotRegular);
+        full = native;
+    } else if (startsWith("\\\\.\\") || startsWith("\\??\\")) {
+        throwFileError(action, path, reason::kNotRegular);
+    } else {
+        QString absolute = path;
+        if (!isDrive(0) && !startsWith("\\\\")) {
+            // Relative to the current folder, or to its drive's root ("\x").
+            const QString current = QDir::toNativeSeparators(QDir::currentPath());
+            if (native.startsWith(QLatin1Char('\\')))
+                absolute = current.left(2) + native;
+            else if (native.size() >= 2 && native[1] == QLatin1Char(':'))
+                absolute = QFileInfo(path).absoluteFilePath(); // "C:x", relative to that drive's own folder
+            else
+                absolute = current + QLatin1Char('\\') + native;
+        }
+        full = QDir::toNativeSeparators(QDir::cleanPath(absolute));
+        if (full.startsWith(QLatin1String("\\\\"))) {
+            full = QLatin1String("\\\\?\\UNC\\") + full.mid(2);
+            rootLength = 8;
+        } else {
+            full.prepend(QLatin1String("\\\\?\\"));
+            rootLength = 7;
+        }
+    }
+    if (full.indexOf(QLatin1Char(':'), rootLength) >= 0)
+        throwFileError(action, path, kColonInName);
     return full.toStdWString();
+}
+
+// The name as the user knows it, without the "\\?\" the calls take.
+QString shownName(const std::wstring &name)
+{
+    QString shown = QString::fromStdWString(name);
+    if (shown.startsWith(QLatin1String("\\\\?\\UNC\\"), Qt::CaseInsensitive))
+        return QLatin1String("\\\\") + shown.mid(8);
+    if (shown.startsWith(QLatin1String("\\\\?\\")))
+        return shown.mid(4);
+    return shown;
 }
 
 class Handle
@@ -255,6 +352,36 @@ bool isRegularFile(const QString &action, const QString &path)
 
 namespace {
 
+// Errors by which another program that holds the file for a moment (an
+// antivirus, the search indexer, a backup or sync tool, often just after the
+// program closed the file) refuses a call.
+bool heldForAMoment(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+        || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Calls attempt (which returns 0 or an error) until it succeeds or fails for
+// another reason than a moment's hold, waiting 25, 50, ... 250 ms between the
+// tries, 1.4 s in all, as SQLite does. A cancel ends the waiting where one is
+// still allowed (Cancelled). Returns 0 or the last error.
+template<typename Attempt>
+DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel)
+{
+    constexpr int kRetries = 10;
+    constexpr DWORD kStepMs = 25;
+    for (int retry = 1;; ++retry) {
+        const DWORD error = attempt();
+        if (!error || !heldForAMoment(error) || retry > kRetries)
+            return error;
+        for (int step = 0; step < retry; ++step) {
+            if (cancel && cancel->requested())
+                throw Cancelled();
+            Sleep(kStepMs);
+        }
+    }
+}
+
 // Every temporary file a save has created and not yet renamed or removed, so
 // that quitting removes it. Windows has no signals to handle; the list is
 // only ever read outside a save's own steps.
@@ -264,7 +391,7 @@ std::vector<std::wstring> g_temporaries;
 class TemporaryFile
 {
 public:
-    TemporaryFile(const std::wstring &folder, const std::wstring &target)
+    TemporaryFile(const std::wstring &folder, const std::wstring &target, const Cancellation *cancel)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = folder + L'\\' + temporaryName(target);
@@ -275,11 +402,20 @@ public:
             }
             // FILE_SHARE_DELETE: quitting may remove it while a stuck write
             // still holds it.
-            m_file.reset(CreateFileW(m_name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (m_file)
+            try {
+                m_error = retryWhileHeld(
+                    [&]() -> DWORD {
+                        m_file.reset(CreateFileW(m_name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                        return m_file ? 0 : GetLastError();
+                    },
+                    cancel);
+            } catch (...) {
+                unlist();
+                throw;
+            }
+            if (!m_error)
                 return;
-            m_error = GetLastError();
             unlist(); // someone else's file, or none: not ours to remove
             if (m_error != ERROR_FILE_EXISTS && m_error != ERROR_ALREADY_EXISTS)
                 break;
@@ -294,7 +430,8 @@ public:
     HANDLE handle() const { return m_file.get(); }
     DWORD close() { return m_file.close(); }
     const std::wstring &name() const { return m_name; }
-    // It took the target's place: nothing to remove any more.
+    // It took the target's place, or holds the only copy of the new content
+    // and is the user's now: nothing to remove any more.
     void renamed()
     {
         unlist();
@@ -335,7 +472,7 @@ private:
     DWORD m_error = 0;
 };
 
-// Writes all of data; 0 or the error.
+// Writes all of data where the file's position stands; 0 or the error.
 DWORD writeAll(HANDLE file, const QByteArray &data)
 {
     for (qsizetype written = 0; written < data.size();) {
@@ -348,6 +485,83 @@ DWORD writeAll(HANDLE file, const QByteArray &data)
         written += n;
     }
     return 0;
+}
+
+// Reads the file from its start, up to limit bytes; 0 or the error.
+DWORD readFromStart(HANDLE file, qint64 limit, QByteArray &data)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return GetLastError();
+    data.clear();
+    char buffer[4096];
+    while (data.size() < limit) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<qint64>(sizeof buffer, limit - data.size()));
+        if (!ReadFile(file, buffer, want, &got, nullptr))
+            return GetLastError() == ERROR_HANDLE_EOF ? 0 : GetLastError();
+        if (got == 0)
+            break;
+        data.append(buffer, got);
+    }
+    return 0;
+}
+
+// Network shares and failing disks may report a write that never arrived
+// only later, or not at all (a close that fails unreported): the temporary
+// file is read back before it may take the old file's place.
+const QString kWrittenDiffers =
+    QStringLiteral("записанное на диск не совпало с сохраняемой строкой (диск или сетевая папка её не сохранили)");
+
+DWORD verifyContent(const std::wstring &name, const QByteArray &content, bool *differs)
+{
+    *differs = false;
+    Handle file;
+    const DWORD error = retryWhileHeld(
+        [&]() -> DWORD {
+            file.reset(CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+            return file ? 0 : GetLastError();
+        },
+        nullptr);
+    if (error)
+        return error;
+    QByteArray read;
+    if (const DWORD readError = readFromStart(file.get(), content.size() + 1, read))
+        return readError;
+    *differs = read != content;
+    return file.close();
+}
+
+// An existing file rewritten in place is kept in memory to put it back if
+// the rewrite fails; anything larger is no checksum file worth that risk.
+constexpr qint64 kMaxInPlaceBytes = (1 << 20) + 64;
+
+// For a file with several names (hard links): overwritten in place, so that
+// every name shows the new line, and put back as it was if that fails. Not
+// atomic: a crash in the middle leaves a partial file.
+void rewriteInPlace(HANDLE file, const QString &path, const QByteArray &content, Cancellation *cancel)
+{
+    QByteArray old;
+    if (const DWORD error = readFromStart(file, kMaxInPlaceBytes, old))
+        throwWindowsError(action::kSave, path, error);
+    if (cancel)
+        cancel->enterNoReturn();
+    const auto writeWhole = [&](const QByteArray &data) -> DWORD {
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+            return GetLastError();
+        if (const DWORD error = writeAll(file, data))
+            return error;
+        if (!SetEndOfFile(file) || !FlushFileBuffers(file))
+            return GetLastError();
+        return 0;
+    };
+    if (const DWORD error = writeWhole(content)) {
+        if (const DWORD restoreError = writeWhole(old))
+            throw DamagedFileError(path, windowsReason(error), windowsReason(restoreError), old);
+        throwWindowsError(action::kSave, path, error);
+    }
 }
 
 } // namespace
@@ -377,13 +591,31 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         // writing: so it refuses the save, before anything is written.
         if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             throwWindowsError(action::kSave, path, ERROR_ACCESS_DENIED);
-        const Handle probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        if (!probe)
-            throwWindowsError(action::kSave, path, GetLastError());
+        Handle probe;
+        const DWORD error = retryWhileHeld(
+            [&]() -> DWORD {
+                probe.reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                return probe ? 0 : GetLastError();
+            },
+            cancel);
+        if (error)
+            throwWindowsError(action::kSave, path, error);
+        // A file with several names keeps them all: rewritten in place. A
+        // replace would give this name a new file and leave the old line
+        // under the others.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(probe.get(), &info) && info.nNumberOfLinks > 1
+            && ((qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow) <= kMaxInPlaceBytes) {
+            rewriteInPlace(probe.get(), path, content, cancel);
+            if (const DWORD closeError = probe.close())
+                throwWindowsError(action::kSave, path, closeError);
+            return;
+        }
     }
 
-    TemporaryFile file(folder, name);
+    TemporaryFile file(folder, name, cancel);
     if (const DWORD error = file.createError())
         throwWindowsError(action::kSave, path, error);
     if (oldIsFile) {
@@ -401,18 +633,56 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         throwWindowsError(action::kSave, path, GetLastError());
     if (const DWORD error = file.close())
         throwWindowsError(action::kSave, path, error);
+    bool differs = false;
+    if (const DWORD error = verifyContent(file.name(), content, &differs))
+        throwWindowsError(action::kSave, path, error);
+    if (differs)
+        throwFileError(action::kSave, path, kWrittenDiffers);
     if (cancel)
         cancel->enterNoReturn();
+
+    // A new name, or a link at the name, is replaced by a plain rename.
+    const auto move = [&]() -> DWORD {
+        return MoveFileExW(file.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                 ? 0
+                 : GetLastError();
+    };
+    if (!oldIsFile) {
+        if (const DWORD error = retryWhileHeld(move, nullptr)) {
+            file.remove();
+            throwWindowsError(action::kSave, path, error);
+        }
+        file.renamed();
+        return;
+    }
     // ReplaceFileW gives the new file what the old one carried (its
-    // permissions, attributes, creation time, alternate data streams); a new
-    // name, or a link at the name, is replaced by a plain rename.
-    const bool replaced =
-        oldIsFile ? ReplaceFileW(target.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr)
-                  : MoveFileExW(file.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) {
-        const DWORD error = GetLastError();
+    // permissions, attributes, creation time, alternate data streams).
+    const DWORD error = retryWhileHeld(
+        [&]() -> DWORD {
+            return ReplaceFileW(target.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr) ? 0 : GetLastError();
+        },
+        nullptr);
+    if (!error) {
+        file.renamed();
+        return;
+    }
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // Nothing changed: the old file stands, the new content goes.
         file.remove();
         throwWindowsError(action::kSave, path, error);
+    }
+    // Half done: the old file is gone from its name (1176), or Windows left
+    // it under another (1177). The temporary file holds the only copy of the
+    // new content: it takes the name by a plain rename, and is never removed.
+    if (const DWORD moveError = retryWhileHeld(move, nullptr)) {
+        const QString newContentIn = shownName(file.name());
+        file.renamed();
+        throw FileError(QStringLiteral("Не удалось сохранить файл «%1»: %2. Прежний файл Windows уже %3, а новая "
+                                       "строка сохранена в файле «%4»: переименуйте его в «%5»")
+                            .arg(path, windowsReason(moveError),
+                                 error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ? QStringLiteral("удалила")
+                                                                           : QStringLiteral("оставила под другим именем"),
+                                 newContentIn, QString::fromStdWString(name)));
     }
     file.renamed();
 }

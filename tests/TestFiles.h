@@ -22,6 +22,7 @@
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <winioctl.h>
 #endif
 
 // A temporary folder with helpers to put files of known content in it. A
@@ -48,13 +49,30 @@ public:
     }
 
     // A file far larger than any test reads to the end: sparse, it reads as
-    // zeros and takes no disk space.
+    // zeros and takes no disk space (on NTFS too, once marked so).
     QString sparse(const QString &name, qint64 size) const
     {
         const QString file = path(name);
+#ifdef Q_OS_WIN
+        const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+                                          GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return failed("cannot create", file);
+        DWORD unused = 0;
+        LARGE_INTEGER end{};
+        end.QuadPart = size;
+        // ERROR_INVALID_FUNCTION: a file system without sparse files (FAT).
+        const bool made = (DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr)
+                           || GetLastError() == ERROR_INVALID_FUNCTION || GetLastError() == ERROR_NOT_SUPPORTED)
+            && SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+        CloseHandle(handle);
+        if (!made)
+            return failed("cannot create", file);
+#else
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
             return failed("cannot create", file);
+#endif
         return file;
     }
 

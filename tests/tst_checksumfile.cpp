@@ -701,7 +701,7 @@ private Q_SLOTS:
     void saveKeepsWhatTheOldFileCarried() { QSKIP("POSIX permission bits, owner, extended attributes and ACLs; Windows: windowsSaveKeepsTheAttributes"); }
     void protectedChecksumFileIsRefused() { QSKIP("POSIX permissions and the immutable flag; Windows: windowsProtectedOrHeldFileIsRefused"); }
     void stickyFolderRewritesInPlace() { QSKIP("sticky folders and the rewrite in place are POSIX only"); }
-    void readOnlyFolderWritableFile() { QSKIP("the rewrite in place is POSIX only; on Windows the save fails with the reason"); }
+    void readOnlyFolderWritableFile() { QSKIP("a folder that takes no new file: POSIX only; on Windows the save fails with the reason"); }
     void savesOnFileSystemsWithoutPermissions() { QSKIP("FUSE file systems are Linux's"); }
     void signalStormLeavesNoTemporaryFile() { QSKIP("POSIX signals"); }
 #endif

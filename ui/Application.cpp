@@ -78,9 +78,12 @@ void setUpApplication(WindowFont windowFont)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QApplication::applicationFilePath());
 
     // A save beyond the file size limit fails with an error box instead of
-    // ending the program; SIGTERM, SIGINT and SIGHUP take a save's temporary
-    // file with them.
+    // ending the program; a signal that ends it takes a save's temporary file
+    // with it.
     sumvera::setUpProcessSignals();
+    // So does the end of the user's session: Windows ends the process right
+    // after WM_ENDSESSION (Qt's aboutToQuit), without running exit handlers.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { sumvera::removeTemporaryFiles(); });
 
     // The window is laid out for Tahoma 8 pt; where it is missing, the
     // system's sans serif at the same size fits once a few captions widen.
