@@ -10,17 +10,17 @@
 
 #include <array>
 #include <atomic>
-#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
-#include <pthread.h>
-#include <vector>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
 #endif
@@ -341,6 +341,18 @@ public:
         release();
     }
 
+    // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
+    // name for the file system.
+    static QByteArray temporaryName(const QByteArray &target)
+    {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QByteArray suffix(6, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const QByteArray candidate = '.' + target + '.' + suffix;
+        return candidate.size() <= NAME_MAX ? candidate : ".sumvera." + suffix;
+    }
+
 private:
     // Creates the file named in the entry; false when the program is ending.
     // The entry says kCreating throughout: a signal handler on another
@@ -367,20 +379,6 @@ private:
         return !ending;
     }
 
-public:
-    // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
-    // name for the file system.
-    static QByteArray temporaryName(const QByteArray &target)
-    {
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QByteArray suffix(6, Qt::Uninitialized);
-        for (char &c : suffix)
-            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const QByteArray candidate = '.' + target + '.' + suffix;
-        return candidate.size() <= NAME_MAX ? candidate : ".sumvera." + suffix;
-    }
-
-private:
     void release()
     {
         if (m_entry)
@@ -409,7 +407,7 @@ bool folderRefuses(int error)
 }
 
 // What a file system without owners, permissions or extended attributes
-// (FAT, exFAT and the like, through FUSE) answers when asked to set them.
+// (FAT through FUSE, and the like) answers when asked to set them.
 bool cannotHold(int error)
 {
     return error == ENOSYS || error == ENOTSUP

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -36,6 +37,16 @@ public:
         if (!m_dir.isValid())
             QTest::qFail("cannot create a temporary folder", __FILE__, __LINE__);
     }
+
+    // A worker stopped as a test ends may hold a file of the folder a moment
+    // longer; on Windows the folder cannot go until it lets go.
+    ~TestFolder()
+    {
+        for (int attempt = 0; attempt < 200 && !m_dir.remove(); ++attempt)
+            QThread::msleep(50);
+    }
+    TestFolder(const TestFolder &) = delete;
+    TestFolder &operator=(const TestFolder &) = delete;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 

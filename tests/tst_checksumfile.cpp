@@ -242,7 +242,7 @@ private Q_SLOTS:
     void nameLengthLimit()
     {
         TestFolder dir;
-        const QString base = dir.path(QString());
+        const QString base = dir.path(QString()) + QLatin1Char('/');
         const QString ok = base + QString(kMaxFileNameLength - base.size(), QLatin1Char('a'));
         const QString tooLong = ok + QLatin1Char('a');
         QCOMPARE(ok.size(), 259);

@@ -248,7 +248,9 @@ private Q_SLOTS:
         DWORD written = 0;
         QVERIFY(WriteFile(file, "abc", 3, &written, nullptr) && written == 3);
         CloseHandle(file);
-        QCOMPARE(digestText(fileDigest(path, Algorithm::Md5)), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+        const QByteArray exact = digestText(fileDigest(path, Algorithm::Md5)).toLatin1();
+        DeleteFileW(exactWideName(path).c_str()); // a name Qt cannot remove by itself
+        QCOMPARE(exact, QByteArray("900150983cd24fb0d6963f7d28e17f72"));
         QCOMPARE(digestText(fileDigest(dir.path(QStringLiteral("d")), Algorithm::Md5)),
                  QString::fromLatin1(QCryptographicHash::hash("plain d", QCryptographicHash::Md5).toHex()));
     }

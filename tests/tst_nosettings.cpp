@@ -78,6 +78,10 @@ QStringList userTraces()
     QSettings registry(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
     // Keys too, empty ones included: values alone would not show them.
     const std::function<void(const QString &)> walk = [&](const QString &key) {
+        // Wine's own settings, which it changes as any program of the run
+        // uses the display.
+        if (key == QLatin1String("Software/Wine") && runningUnderWine())
+            return;
         traces << QStringLiteral("registry key %1").arg(key);
         for (const QString &value : registry.childKeys())
             traces << QStringLiteral("registry %1/%2 = %3").arg(key, value, registry.value(value).toString());

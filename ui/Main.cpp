@@ -16,6 +16,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -469,14 +470,15 @@ std::optional<QString> TfrmMain::chooseFile()
     // file-type filter, no folder chosen by the program. Qt's own dialog
     // rather than the desktop's, which would keep a list of recently used
     // files.
+#ifdef Q_OS_WIN
+    // The dialog opens its settings in the registry when it is made, when
+    // its own widgets are made (with DontUseNativeDialog, where the system
+    // has a dialog of its own) and when it shows.
+    const RegistryTraces keys;
+    const auto removeKeys = qScopeGuard([&] { keys.removeKeysMadeSince(); });
+#endif
     if (!OpenDialog1) {
-#ifdef Q_OS_WIN
-        const RegistryTraces keys;
-#endif
         OpenDialog1 = new QFileDialog(this);
-#ifdef Q_OS_WIN
-        keys.removeKeysMadeSince();
-#endif
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
         OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);

@@ -1,11 +1,12 @@
 #pragma once
 
 // Qt's file dialog, on Windows, opens its settings in the user's registry as
-// it is made, and opening creates HKEY_CURRENT_USER\Software\QtProject and
-// its OrganizationDefaults key where they are missing; it writes values only
-// when it is destroyed, which the window never lets happen (see ~TfrmMain).
-// Noted before the dialog is made, the keys that were missing are removed
-// again afterwards, as long as they hold nothing.
+// it is made, as its widgets are made and as it shows, and opening creates
+// HKEY_CURRENT_USER\Software\QtProject and its OrganizationDefaults key where
+// they are missing; it writes values only when it is destroyed, which the
+// window never lets happen (see ~TfrmMain). Noted before the dialog is used,
+// the keys that were missing are removed again afterwards, as long as they
+// hold nothing.
 
 #include <array>
 
