@@ -1,14 +1,20 @@
 /* Starts a program and prints how many milliseconds after exec() its first
  * top-level window was mapped, as the X server reports it (MapNotify on the
- * root window), then ends the program. No sleeps: the time is the event's.
- * Usage: sumvera-map-time PROGRAM [ARG...]   (DISPLAY must be set) */
+ * root window), and how many until that window was first painted whole: the
+ * drawing the X server reports for it (Damage events, as raw rectangles)
+ * has covered every pixel of it. Then ends the program. No sleeps: the times
+ * are the events'.
+ * Usage: sumvera-map-time PROGRAM [ARG...]   (DISPLAY must be set)
+ * Prints: MAPPED_MS PAINTED_MS */
 #define _POSIX_C_SOURCE 200809L
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +37,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "map-time: no X display\n");
         return 2;
     }
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(x, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        fprintf(stderr, "map-time: the X server has no Damage extension\n");
+        return 2;
+    }
+    free(xcb_damage_query_version_reply(x, xcb_damage_query_version(x, 1, 1), NULL));
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -43,9 +55,13 @@ int main(int argc, char **argv)
         _exit(127);
     }
     int status = 0;
-    double mapped = -1;
+    double mapped = -1, painted = -1;
+    unsigned char *covered = NULL; /* a flag a pixel of the mapped window */
+    int width = 0, height = 0;
+    xcb_window_t window = XCB_NONE;
+    long left = 0;
     struct pollfd watch = {xcb_get_file_descriptor(x), POLLIN, 0};
-    while (mapped < 0 && now_ms() - start < 20000) {
+    while (painted < 0 && now_ms() - start < 20000) {
         xcb_generic_event_t *event = xcb_poll_for_event(x);
         if (!event) {
             if (waitpid(child, &status, WNOHANG) == child)
@@ -53,18 +69,48 @@ int main(int argc, char **argv)
             poll(&watch, 1, 100);
             continue;
         }
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY
-            && !((const xcb_map_notify_event_t *)event)->override_redirect) /* its own, not a tooltip or menu */
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            /* Drawing is watched from the window's creation on, so that none
+             * is missed however soon it follows the map. */
+            xcb_damage_create(x, xcb_generate_id(x), ((const xcb_create_notify_event_t *)event)->window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_flush(x);
+        } else if (type == XCB_MAP_NOTIFY && mapped < 0
+                   && !((const xcb_map_notify_event_t *)event)->override_redirect) { /* its own, not a tooltip */
             mapped = now_ms() - start;
+            window = ((const xcb_map_notify_event_t *)event)->window;
+            xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), NULL);
+            if (geometry) {
+                width = geometry->width;
+                height = geometry->height;
+                free(geometry);
+                covered = calloc((size_t)width * (size_t)height, 1);
+                left = (long)width * height;
+            }
+        } else if (covered && type == damage->first_event + XCB_DAMAGE_NOTIFY
+                   && ((const xcb_damage_notify_event_t *)event)->drawable == window) {
+            const xcb_rectangle_t *r = &((const xcb_damage_notify_event_t *)event)->area;
+            for (int row = r->y; row < r->y + r->height && row < height; ++row) {
+                for (int column = r->x; column < r->x + r->width && column < width; ++column) {
+                    unsigned char *pixel = &covered[(size_t)row * (size_t)width + (size_t)column];
+                    left -= !*pixel;
+                    *pixel = 1;
+                }
+            }
+            if (left == 0)
+                painted = now_ms() - start;
+        }
         free(event);
     }
     kill(child, SIGTERM);
     waitpid(child, &status, 0);
+    free(covered);
     xcb_disconnect(x);
-    if (mapped < 0) {
-        fprintf(stderr, "map-time: the program mapped no window\n");
+    if (painted < 0) {
+        fprintf(stderr, "map-time: the program %s\n", mapped < 0 ? "mapped no window" : "never painted its window whole");
         return 1;
     }
-    printf("%.1f\n", mapped);
+    printf("%.1f %.1f\n", mapped, painted);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -537,6 +539,40 @@ private Q_SLOTS:
         QCOMPARE(seen.text.split(QLatin1Char('\n')),
                  (QStringList{QStringLiteral("Sumvera"), QStringLiteral("Версия 0.1.0"), QString(), QStringLiteral(SUMVERA_WEBSITE),
                               QStringLiteral(SUMVERA_EMAIL), QString(), QStringLiteral(SUMVERA_COPYRIGHT)}));
+    }
+
+    // Qt's own texts (its file dialog, its context menus, its buttons) are
+    // Russian wherever the program runs: the translation is built in.
+    void qtOwnTextsAreRussian_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("file dialog: Look in") << QStringLiteral("QFileDialog") << QStringLiteral("Look in:");
+        QTest::newRow("file dialog: Files of type") << QStringLiteral("QFileDialog") << QStringLiteral("Files of type:");
+        QTest::newRow("file dialog: Open") << QStringLiteral("QFileDialog") << QStringLiteral("&Open");
+        QTest::newRow("My Computer") << QStringLiteral("QFileSystemModel") << QStringLiteral("My Computer");
+        QTest::newRow("field menu: Copy") << QStringLiteral("QLineEdit") << QStringLiteral("&Copy");
+        QTest::newRow("button: Cancel") << QStringLiteral("QPlatformTheme") << QStringLiteral("Cancel");
+    }
+    void qtOwnTextsAreRussian()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, english);
+        static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+        const QString shown = QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData());
+        QVERIFY2(shown.contains(cyrillic), qPrintable(shown));
+    }
+    void fileDialogIsRussian()
+    {
+        QFileDialog dialog(w.get());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            const QString text = dialog.findChild<QLabel *>(QLatin1String(name))->text();
+            QVERIFY2(text.contains(cyrillic), qPrintable(text));
+        }
+        for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
+            QVERIFY2(button->text().contains(cyrillic), qPrintable(button->text()));
     }
 
     // An error is shown literally, and the window carries on afterwards.

@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
@@ -63,11 +62,11 @@ void setUpApplication(WindowFont windowFont)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(SUMVERA_APP_ID),
                                                  QIcon(QStringLiteral(":/icons/sumvera-64.png"))));
 
-    // The interface is Russian whatever the locale; Qt's own dialogs follow
-    // when its translation is installed.
+    // The interface is Russian whatever the locale, Qt's own dialogs and
+    // buttons included: Qt's translation is built into the program, so that
+    // it holds wherever it runs and whatever is installed.
     auto *qtTranslator = new QTranslator(qApp);
-    if (qtTranslator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTranslator->load(QStringLiteral(":/i18n/qtbase_ru.qm")))
         QApplication::installTranslator(qtTranslator);
 
     // The program keeps no settings, but Qt's file dialog would keep its

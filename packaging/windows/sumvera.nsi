@@ -2,6 +2,7 @@
 ; rights, into %LOCALAPPDATA%\Programs\Sumvera, with a Start-menu entry and an
 ; uninstaller listed in "Apps and features". Silent with /S (and /D=FOLDER).
 ; scripts/windows builds it: makensis -DVERSION=... -DPROGRAM=... -DOUTFILE=...
+; (and LICENSE, THIRD_PARTY, ICON, COPYRIGHT, PUBLISHER, WEBSITE).
 ; The program is 64-bit; so is its installer.
 Target amd64-unicode
 ManifestDPIAware true
@@ -9,6 +10,7 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sumvera"
 
@@ -39,12 +41,18 @@ Section
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"
     File "/oname=LICENSE.txt" "${LICENSE}"
+    File "/oname=THIRD-PARTY-LICENSES.txt" "${THIRD_PARTY}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Sumvera.lnk" "$INSTDIR\sumvera.exe"
+    ; What the list of installed programs shows.
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Sumvera"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "https://${WEBSITE}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sumvera.exe"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
@@ -56,10 +64,17 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Sumvera.lnk"
     Delete "$INSTDIR\sumvera.exe"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-LICENSES.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
-    ; The folders above, where the installer made them; only if empty.
-    RMDir "$LOCALAPPDATA\Programs"
+    ; Windows' own places stay: the Programs folder and the Uninstall key.
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+    ; The uninstaller runs as a copy of itself in the temporary folder, which
+    ; cannot remove itself while it runs: a command processor waits for it to
+    ; end and removes the copy's folder then (a try a second, half a minute
+    ; at most).
+    ${un.GetParent} "$EXEDIR" $0
+    StrCmp $0 $TEMP 0 done
+        Exec '"$SYSDIR\cmd.exe" /d /q /c "for /l %i in (1,1,30) do @(rmdir /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit & ping -n 2 127.0.0.1 >nul)"'
+    done:
 SectionEnd
