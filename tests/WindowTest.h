@@ -29,6 +29,8 @@ public:
     QStringList asked;
 
     std::optional<QString> chooseFile() override { return file; }
+    // The window's own file dialog, as the program shows it.
+    std::optional<QString> chooseThroughTheDialog() { return TfrmMain::chooseFile(); }
     bool warning(const QString &text) override
     {
         asked << text;

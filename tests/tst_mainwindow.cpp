@@ -562,17 +562,28 @@ private Q_SLOTS:
         const QString shown = QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData());
         QVERIFY2(shown.contains(cyrillic), qPrintable(shown));
     }
+    // The window's own file dialog, as the user sees it, then cancelled.
     void fileDialogIsRussian()
     {
-        QFileDialog dialog(w.get());
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                texts << dialog->findChild<QLabel *>(QLatin1String(name))->text();
+            for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+                texts << button->text();
+            dialog->reject();
+        });
+        poll.start(20);
+        QVERIFY(!w->chooseThroughTheDialog());
+        QCOMPARE(texts.size(), 5);
         static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
-        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
-            const QString text = dialog.findChild<QLabel *>(QLatin1String(name))->text();
+        for (const QString &text : texts)
             QVERIFY2(text.contains(cyrillic), qPrintable(text));
-        }
-        for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
-            QVERIFY2(button->text().contains(cyrillic), qPrintable(button->text()));
     }
 
     // An error is shown literally, and the window carries on afterwards.
