@@ -72,9 +72,14 @@ Section "Uninstall"
     ; The uninstaller runs as a copy of itself in the temporary folder, which
     ; cannot remove itself while it runs: a command processor waits for it to
     ; end and removes the copy's folder then (a try a second, half a minute
-    ; at most).
+    ; at most). It runs in the temporary folder and names the copy's folder
+    ; ("~nsuN.tmp") alone, so that no quoting is needed, whatever the path.
     ${un.GetParent} "$EXEDIR" $0
+    ${un.GetFileName} "$EXEDIR" $1
     StrCmp $0 $TEMP 0 done
-        Exec '"$SYSDIR\cmd.exe" /d /q /c "for /l %i in (1,1,30) do @(rmdir /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit & ping -n 2 127.0.0.1 >nul)"'
+    StrCpy $2 $1 4
+    StrCmp $2 "~nsu" 0 done
+        SetOutPath "$TEMP"
+        Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do (rmdir /s /q $1 2>nul & if not exist $1 exit & ping -n 2 127.0.0.1 >nul)'
     done:
 SectionEnd
