@@ -53,8 +53,11 @@ Section
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; Run in place (_?=): without it the uninstaller would run as a copy of
+    ; itself in the temporary folder, and ask Windows to remove that copy at
+    ; the next restart.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -69,17 +72,26 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     ; Windows' own places stay: the Programs folder and the Uninstall key.
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    ; The uninstaller runs as a copy of itself in the temporary folder, which
-    ; cannot remove itself while it runs: a command processor waits for it to
-    ; end and removes the copy's folder then (a try a second, half a minute
-    ; at most). It runs in the temporary folder and names the copy's folder
-    ; ("~nsuN.tmp") alone, so that no quoting is needed, whatever the path.
-    ${un.GetParent} "$EXEDIR" $0
-    ${un.GetFileName} "$EXEDIR" $1
-    StrCmp $0 $TEMP 0 done
-    StrCpy $2 $1 4
-    StrCmp $2 "~nsu" 0 done
-        SetOutPath "$TEMP"
-        Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do (rmdir /s /q $1 2>nul & if not exist $1 exit & ping -n 2 127.0.0.1 >nul)'
+    ; A running program cannot remove itself: once the uninstaller has ended,
+    ; a hidden command processor removes it (a try a second, half a minute at
+    ; most). Run in place, that is uninstall.exe and then the program's folder,
+    ; if nothing else is left in it; run as NSIS's copy of itself, the copy's
+    ; own folder in the temporary folder ("~nsuN.tmp"). The command runs in
+    ; the folder above and names the folder alone, by its short name, so that
+    ; it needs no quotes.
+    GetFullPathName /SHORT $0 "$EXEDIR"
+    ${un.GetParent} "$0" $1
+    ${un.GetFileName} "$0" $2
+    StrCmp "$EXEDIR" "$INSTDIR" inPlace
+    GetFullPathName /SHORT $3 "$TEMP"
+    StrCmp $1 $3 0 done
+    StrCpy $3 $2 4
+    StrCmp $3 "~NSU" 0 done
+        SetOutPath "$1"
+        Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do (rmdir /s /q $2 2>nul & if not exist $2 exit & ping -n 2 127.0.0.1 >nul)'
+        Goto done
+    inPlace:
+        SetOutPath "$1"
+        Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do (del /f /q $2\uninstall.exe 2>nul & if not exist $2\uninstall.exe (rmdir $2 2>nul & exit) & ping -n 2 127.0.0.1 >nul)'
     done:
 SectionEnd
