@@ -32,19 +32,22 @@ namespace {
 constexpr DWORD kDiskQuotaExceeded = 1295;
 constexpr DWORD kVirusInfected = 225;
 constexpr DWORD kVirusDeleted = 226;
-constexpr DWORD kCloudFileProviderNotRunning = 362;
-constexpr DWORD kCloudFileFirst = 389; // the cloud files' errors run on from here
-constexpr DWORD kCloudFileLast = 410;
-constexpr DWORD kSmb1NotAvailable = 396; // in that range, but no cloud file's
-constexpr DWORD kVirtualizationInvalid = 397;
+
+// The errors of files a sync program keeps in the cloud (OneDrive and the
+// like), from ERROR_CLOUD_FILE_SYNC_ROOT_METADATA_CORRUPT (358) to
+// ERROR_CLOUD_FILE_US_MESSAGE_TIMEOUT (475); the codes between them that are
+// not the cloud files' (SMB1, virtualization, DAX, ...) are left out.
+bool isCloudFileError(DWORD code)
+{
+    return code == 358 || (code >= 362 && code <= 366) || (code >= 374 && code <= 383 && code != 376)
+        || (code >= 386 && code <= 398) || code == 404 || code == 426 || code == 434 || code == 475;
+}
 
 // The reason for a Windows error code: the words the POSIX code uses for the
 // same fault, and never the system's English text.
 QString windowsReason(DWORD code)
 {
-    if ((code >= kCloudFileProviderNotRunning && code <= kCloudFileProviderNotRunning + 4)
-        || (code >= kCloudFileFirst && code <= kCloudFileLast && code != kSmb1NotAvailable
-            && code != kVirtualizationInvalid))
+    if (isCloudFileError(code))
         return QStringLiteral("файл хранится в облаке, и получить его сейчас нельзя (программа синхронизации не "
                               "запущена или нет сети)");
     switch (code) {

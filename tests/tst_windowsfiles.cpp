@@ -404,8 +404,11 @@ private Q_SLOTS:
         QTest::newRow("1326") << 1326 << QStringLiteral("сетевая папка не приняла имя пользователя или пароль");
         QTest::newRow("1006") << 1006 << QStringLiteral("диск, на котором лежит файл, отключён");
         QTest::newRow("1167") << 1167 << QStringLiteral("диск, на котором лежит файл, отключён");
-        QTest::newRow("362") << 362 << QStringLiteral("файл хранится в облаке, и получить его сейчас нельзя "
-                                                      "(программа синхронизации не запущена или нет сети)");
+        const QString cloud = QStringLiteral("файл хранится в облаке, и получить его сейчас нельзя "
+                                             "(программа синхронизации не запущена или нет сети)");
+        QTest::newRow("362") << 362 << cloud;
+        QTest::newRow("388") << 388 << cloud;
+        QTest::newRow("384 (SMB1, no cloud file's)") << 384 << QStringLiteral("системная ошибка Windows с кодом 384");
         QTest::newRow("1920") << 1920 << QStringLiteral("Windows не может открыть этот файл (ссылка или облачный "
                                                         "файл, который недоступен)");
         QTest::newRow("1177") << 1177 << QStringLiteral("Windows не смогла поставить новый файл на место прежнего");
