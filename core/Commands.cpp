@@ -39,7 +39,7 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
         throw FileError(QStringLiteral("Пока вычислялась hash-сумма файла «%1», путь или алгоритм изменились; "
                                        "результат не записан")
                             .arg(started.path));
-    ws.slot(slot).hash = hash;
+    setHashText(ws, slot, hash);
 }
 
 void compareHashes(Workspace &ws)

@@ -2,6 +2,15 @@
 
 namespace sumvera {
 
+void setHashText(Workspace &ws, SlotId slot, const QString &text)
+{
+    QString &hash = ws.slot(slot).hash;
+    if (hash == text)
+        return;
+    hash = text;
+    ws.explanation.clear();
+}
+
 QString algorithmName(Algorithm algorithm)
 {
     switch (algorithm) {

@@ -72,6 +72,11 @@ struct Workspace
     }
 };
 
+// Puts text into a slot's hash text. The verdict in the result line stays,
+// as the comparison's rules say, but its explanation spoke of the texts
+// compared: when one of them changes, the explanation goes.
+void setHashText(Workspace &ws, SlotId slot, const QString &text);
+
 // Availability rules of the commands that have one.
 bool canCompute(const Workspace &ws, SlotId slot);
 bool canCompare(const Workspace &ws);

@@ -114,6 +114,36 @@ private Q_SLOTS:
         QVERIFY(ws == before);
     }
 
+    // A new digest after a comparison: the verdict stays (the rules say so),
+    // but the explanation spoke of the text that is gone, and goes with it.
+    // The same digest again changes nothing.
+    void newDigestTakesTheStaleExplanation_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("explanationStays");
+        QTest::newRow("another text") << QStringLiteral("0123") << false;
+        QTest::newRow("the same digest") << QStringLiteral("900150983cd24fb0d6963f7d28e17f72") << true;
+    }
+    void newDigestTakesTheStaleExplanation()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, explanationStays);
+        TestFolder dir;
+        Workspace ws = withFile(dir.write(QStringLiteral("f"), QByteArray("abc")), Algorithm::Md5);
+        ws.slot(SlotId::One).hash = before;
+        ws.slot(SlotId::Two).hash = QStringLiteral("900150983cd24fb0d6963f7d28e17f73");
+        compareHashes(ws);
+        const QString verdict = ws.result;
+        const QString explanation = ws.explanation;
+        QVERIFY(!explanation.isEmpty());
+        FakeDialogs ui;
+        InlineTaskRunner tasks;
+        computeHash(ws, SlotId::One, ui, tasks);
+        QCOMPARE(ws.slot(SlotId::One).hash, QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+        QCOMPARE(ws.result, verdict);
+        QCOMPARE(ws.explanation, explanationStays ? explanation : QString());
+    }
+
     void computeRespectsItsRule()
     {
         TestFolder dir;

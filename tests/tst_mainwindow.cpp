@@ -872,6 +872,23 @@ private Q_SLOTS:
         QVERIFY2(why.contains(QStringLiteral("«<», «>», «/»")), qPrintable(why));
         QCOMPARE(renderedText(result()->toolTip()), why);
 
+        // A hash text edited after the comparison, by the keyboard or through
+        // the accessibility interfaces: the verdict stays, its explanation goes.
+        for (const bool byScreenReader : {false, true}) {
+            edit(2)->setText(QStringLiteral("a"));
+            edit(4)->setText(QStringLiteral("b"));
+            click("Button3");
+            QVERIFY(!result()->toolTip().isEmpty());
+            if (byScreenReader)
+                QAccessible::queryAccessibleInterface(edit(4))->editableTextInterface()->insertText(1, QStringLiteral("c"));
+            else
+                QTest::keyClick(edit(2), Qt::Key_X);
+            QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+            QCOMPARE(result()->toolTip(), QString());
+            QCOMPARE(iface->text(QAccessible::Description), QString());
+            QCOMPARE(w->workspace().explanation, QString());
+        }
+
         for (const char *leaveIt : {"Button1", "SpeedButton1"}) {
             edit(2)->setText(QStringLiteral("a"));
             edit(4)->setText(QStringLiteral("b"));

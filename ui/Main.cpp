@@ -165,7 +165,13 @@ void TfrmMain::bindSlot(const SlotWidgets &slot)
         connect(edit, &QLineEdit::textChanged, this, [this, field, id](const QString &text) {
             if (!takesInput())
                 return;
-            m_ws.slot(id).*field = text;
+            const bool hadExplanation = !m_ws.explanation.isEmpty();
+            if (field == &Slot::hash)
+                setHashText(m_ws, id, text);
+            else
+                m_ws.slot(id).*field = text;
+            if (hadExplanation && m_ws.explanation.isEmpty())
+                showExplanation();
             ActionList1Update();
         });
     };
@@ -457,6 +463,11 @@ void TfrmMain::showWorkspace()
     ui->cbCheckRegister->setChecked(m_ws.caseSensitive);
     ui->Label3->setText(m_ws.result);
     ui->Label3->resize(ui->Label3->sizeHint().expandedTo(kResultSize));
+    showExplanation();
+}
+
+void TfrmMain::showExplanation()
+{
     // Why the verdict is what it is: as the line's tooltip, and read after
     // the verdict by a screen reader.
     ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString() : toolTipText(m_ws.explanation, ui->Label3));

@@ -99,6 +99,7 @@ private:
     // The one place where a command runs and where its errors end up.
     void runCommand(const std::function<void()> &command);
     void showWorkspace();
+    void showExplanation();
     // Whether a control's change is the user's to take into the workspace.
     bool takesInput();
     void showError(const QString &message);
