@@ -460,6 +460,20 @@ private Q_SLOTS:
         QVERIFY(QAccessible::queryAccessibleInterface(edit(2))
                     ->text(QAccessible::Description)
                     .startsWith(QStringLiteral("Текст, 200\u00a0010 знаков; показано начало: fff")));
+        // To a screen reader it stays a text field (not a password field), whose
+        // text is its beginning and its length; a short text is itself again.
+        const auto spoken = [this](int n) {
+            QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit(n));
+            QVERIFY(field->role() == QAccessible::EditableText && !field->state().passwordEdit && field->state().editable);
+            QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()),
+                     field->text(QAccessible::Value));
+        };
+        spoken(2);
+        QVERIFY2(QAccessible::queryAccessibleInterface(edit(2))->text(QAccessible::Value).startsWith(QStringLiteral("fffff"))
+                     && QAccessible::queryAccessibleInterface(edit(2))
+                            ->text(QAccessible::Value)
+                            .endsWith(QStringLiteral("… — 200\u00a0010 знаков")),
+                 qPrintable(QAccessible::queryAccessibleInterface(edit(2))->text(QAccessible::Value)));
 
         // Compared whole: one character more on the other side differs.
         edit(4)->setText(pasted + QLatin1Char('!'));
@@ -481,6 +495,8 @@ private Q_SLOTS:
         QCOMPARE(edit(2)->text(), QStringLiteral("x"));
         QVERIFY(!LongTextFields::isLong(edit(2)));
         QVERIFY(!summary->isVisible());
+        spoken(2);
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit(2))->text(QAccessible::Value), QStringLiteral("x"));
         QApplication::clipboard()->setText(QStringLiteral("yz"));
         QTest::keyClick(edit(2), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit(2)->text(), QStringLiteral("xyz"));
@@ -634,14 +650,21 @@ private Q_SLOTS:
         edit(2)->setText(QStringLiteral("keep me"));
         combo()->setCurrentIndex(0);
         QString firstLabel;
+        QString title;
+        QString barName;
         bool cancelled = false;
         WhenProgressShows act(w.get(), [&](QProgressDialog *dialog) {
             firstLabel = dialog->findChild<QLabel *>()->text();
+            title = dialog->windowTitle();
+            barName = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar *>())->text(QAccessible::Name);
             stopTask(dialog, how, w.get());
             cancelled = true;
         });
         click("sbGetCheckSum1");
         QVERIFY(cancelled);
+        // What is under way, in the title and as the bar's name.
+        QCOMPARE(title, QStringLiteral("Вычисляется SHA256 файла — Sumvera"));
+        QCOMPARE(barName, QStringLiteral("Вычисляется SHA256 файла"));
         QVERIFY(act.shownAfterMs() >= BackgroundTasks::kDialogDelayMs);
         QVERIFY2(firstLabel.startsWith(QStringLiteral("Вычисляется SHA256 файла\n")), qPrintable(firstLabel));
         QVERIFY2(firstLabel.contains(QStringLiteral("huge.img")), qPrintable(firstLabel));

@@ -2,6 +2,8 @@
 
 #include "Explanation.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,11 +36,93 @@ QLabel *summaryOf(const QLineEdit *field)
     return field->findChild<QLabel *>(QStringLiteral("longTextSummary"), Qt::FindDirectChildrenOnly);
 }
 
+// What a screen reader hears of a field that holds a long text, read by the
+// beginning and the length ("04396d12… — 10 000 000 знаков"), as the field
+// shows it.
+QString spokenText(const QLineEdit *field)
+{
+    return field->text().left(kShownCharacters / 4) + QChar(0x2026) + QStringLiteral(" — ")
+         + sumvera::characters(field->text().size());
+}
+
+// The accessible side of a field that holds a long text. Qt's own one takes
+// a field that draws no text for a password field, and gives nothing of it:
+// this one stays a text field, whose text is its beginning and its length.
+class LongTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit LongTextAccessible(QLineEdit *field)
+        : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !field()->isReadOnly();
+        state.readOnly = field()->isReadOnly();
+        state.focusable = true;
+        state.passwordEdit = false;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? spokenText(field()) : QAccessibleWidget::text(t);
+    }
+
+    // The text interface, over the spoken text.
+    QString text(int start, int end) const override { return spokenText(field()).mid(start, std::max(end - start, 0)); }
+    int characterCount() const override { return static_cast<int>(spokenText(field()).size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
+};
+
+QAccessibleInterface *longTextAccessible(const QString &, QObject *object)
+{
+    auto *field = qobject_cast<QLineEdit *>(object);
+    return field && summaryOf(field) && LongTextFields::isLong(field) ? new LongTextAccessible(field) : nullptr;
+}
+
+// A field that starts or stops holding a long text gets the other accessible
+// side: the one made before is let go, and the next query makes the new one.
+void setLong(QLineEdit *field, bool isLong)
+{
+    field->setEchoMode(isLong ? QLineEdit::NoEcho : QLineEdit::Normal);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(field)));
+}
+
 } // namespace
 
 LongTextFields::LongTextFields(QObject *parent)
     : QObject(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(longTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 void LongTextFields::watch(QLineEdit *field)
@@ -53,7 +137,7 @@ void LongTextFields::watch(QLineEdit *field)
     connect(field, &QLineEdit::textChanged, this, [field] {
         const bool wantLong = field->text().size() > kLongText;
         if (wantLong != isLong(field))
-            field->setEchoMode(wantLong ? QLineEdit::NoEcho : QLineEdit::Normal);
+            setLong(field, wantLong);
         showSummary(field);
     });
 }
@@ -67,11 +151,11 @@ void LongTextFields::setText(QLineEdit *field, const QString &text)
 {
     // The mode that lays out nothing comes first for a long text, and last
     // for a short one that replaces a long one.
-    if (text.size() > kLongText)
-        field->setEchoMode(QLineEdit::NoEcho);
+    if (text.size() > kLongText && !isLong(field))
+        setLong(field, true);
     field->setText(text);
-    if (text.size() <= kLongText)
-        field->setEchoMode(QLineEdit::Normal);
+    if (text.size() <= kLongText && isLong(field))
+        setLong(field, false);
     showSummary(field);
 }
 

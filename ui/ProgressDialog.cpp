@@ -44,7 +44,10 @@ ProgressDialog::ProgressDialog(const sumvera::TaskInfo &info, const sumvera::Tas
     , m_label(new QLabel(this))
     , m_bar(new QProgressBar(this))
 {
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    // The title and the bar say what is under way (a screen reader names
+    // both): «Вычисляется SHA256 файла — Sumvera».
+    setWindowTitle(info.what + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName());
+    m_bar->setAccessibleName(info.what);
     // Not modal: the main window stays closable from its title bar, which a
     // modal dialog would block. It takes no input while this is open.
     setWindowModality(Qt::NonModal);
