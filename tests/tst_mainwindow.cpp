@@ -489,6 +489,23 @@ private Q_SLOTS:
         QTest::keyClick(edit(2), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), pasted);
 
+        // A screen reader may edit it as any field, and set it whole.
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit(2));
+        QVERIFY(field->editableTextInterface());
+        field->editableTextInterface()->insertText(0, QStringLiteral("0"));
+        QCOMPARE(w->workspace().slot(SlotId::One).hash, QLatin1Char('0') + pasted);
+        field->setText(QAccessible::Value, QStringLiteral("abc"));
+        QCOMPARE(edit(2)->text(), QStringLiteral("abc"));
+        QCOMPARE(w->workspace().slot(SlotId::One).hash, QStringLiteral("abc"));
+        QVERIFY(!LongTextFields::isLong(edit(2)));
+        edit(2)->setText(pasted);
+        field = QAccessible::queryAccessibleInterface(edit(2));
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), QStringLiteral("d"));
+        QCOMPARE(w->workspace().slot(SlotId::One).hash, QStringLiteral("d"));
+        edit(2)->setText(pasted);
+        edit(2)->setFocus();
+        edit(2)->selectAll();
+
         // Typed over, it is an ordinary field again, and a short paste keeps
         // the field's own undo.
         QTest::keyClick(edit(2), Qt::Key_X);

@@ -48,7 +48,9 @@ QString spokenText(const QLineEdit *field)
 // The accessible side of a field that holds a long text. Qt's own one takes
 // a field that draws no text for a password field, and gives nothing of it:
 // this one stays a text field, whose text is its beginning and its length.
-class LongTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class LongTextAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
 {
 public:
     explicit LongTextAccessible(QLineEdit *field)
@@ -60,6 +62,8 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
     QAccessible::State state() const override
@@ -74,6 +78,37 @@ public:
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Value ? spokenText(field()) : QAccessibleWidget::text(t);
+    }
+    // A screen reader, voice control or automation may set or edit the text,
+    // as they may any field's.
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value && !field()->isReadOnly())
+            LongTextFields::setText(field(), text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+    // Offsets count in the field's own text; a range that reaches the end of
+    // the text given out (its beginning and length) reaches its end.
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (field()->isReadOnly())
+            return;
+        QString whole = field()->text();
+        const int size = static_cast<int>(whole.size());
+        start = std::clamp(start, 0, size);
+        end = end >= characterCount() ? size : std::clamp(end, start, size);
+        whole.replace(start, end - start, text);
+        LongTextFields::setText(field(), whole);
+    }
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString &text) override
+    {
+        if (field()->isReadOnly())
+            return;
+        QString whole = field()->text();
+        whole.insert(std::clamp(offset, 0, static_cast<int>(whole.size())), text);
+        LongTextFields::setText(field(), whole);
     }
 
     // The text interface, over the spoken text.
