@@ -385,6 +385,19 @@ DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel)
     }
 }
 
+// Opens file as CreateFileW does, tried again while another program holds it
+// for a moment; 0 or the error.
+DWORD openWhileHeld(Handle &file, const std::wstring &name, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                    const Cancellation *cancel)
+{
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            file.reset(CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr));
+            return file ? 0 : GetLastError();
+        },
+        cancel);
+}
+
 // Every temporary file a save has created and not yet renamed or removed, so
 // that quitting removes it. Windows has no signals to handle; the list is
 // only ever read outside a save's own steps.
@@ -406,13 +419,8 @@ public:
             // FILE_SHARE_DELETE: quitting may remove it while a stuck write
             // still holds it.
             try {
-                m_error = retryWhileHeld(
-                    [&]() -> DWORD {
-                        m_file.reset(CreateFileW(m_name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-                        return m_file ? 0 : GetLastError();
-                    },
-                    cancel);
+                m_error = openWhileHeld(m_file, m_name, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, cancel);
             } catch (...) {
                 unlist();
                 throw;
@@ -520,14 +528,8 @@ DWORD verifyContent(const std::wstring &name, const QByteArray &content, bool *d
 {
     *differs = false;
     Handle file;
-    const DWORD error = retryWhileHeld(
-        [&]() -> DWORD {
-            file.reset(CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-            return file ? 0 : GetLastError();
-        },
-        nullptr);
-    if (error)
+    if (const DWORD error = openWhileHeld(file, name, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr))
         return error;
     QByteArray read;
     if (const DWORD readError = readFromStart(file.get(), content.size() + 1, read))
@@ -595,15 +597,9 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             throwWindowsError(action::kSave, path, ERROR_ACCESS_DENIED);
         Handle probe;
-        const DWORD error = retryWhileHeld(
-            [&]() -> DWORD {
-                probe.reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-                return probe ? 0 : GetLastError();
-            },
-            cancel);
-        if (error)
+        if (const DWORD error = openWhileHeld(probe, target, GENERIC_READ | GENERIC_WRITE | DELETE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                              FILE_FLAG_OPEN_REPARSE_POINT, cancel))
             throwWindowsError(action::kSave, path, error);
         // A file with several names keeps them all: rewritten in place. A
         // replace would give this name a new file and leave the old line

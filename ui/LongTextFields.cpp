@@ -15,6 +15,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <QMimeData>
 #include <QPainter>
@@ -92,24 +93,10 @@ public:
     // the text given out (its beginning and length) reaches its end.
     void replaceText(int start, int end, const QString &text) override
     {
-        if (field()->isReadOnly())
-            return;
-        QString whole = field()->text();
-        const int size = static_cast<int>(whole.size());
-        start = std::clamp(start, 0, size);
-        end = end >= characterCount() ? size : std::clamp(end, start, size);
-        whole.replace(start, end - start, text);
-        LongTextFields::setText(field(), whole);
+        edit(start, end >= characterCount() ? INT_MAX : end, text);
     }
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString &text) override
-    {
-        if (field()->isReadOnly())
-            return;
-        QString whole = field()->text();
-        whole.insert(std::clamp(offset, 0, static_cast<int>(whole.size())), text);
-        LongTextFields::setText(field(), whole);
-    }
+    void insertText(int offset, const QString &text) override { edit(offset, offset, text); }
 
     // The text interface, over the spoken text.
     QString text(int start, int end) const override { return spokenText(field()).mid(start, std::max(end - start, 0)); }
@@ -132,6 +119,16 @@ public:
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
+    void edit(int start, int end, const QString &text)
+    {
+        if (field()->isReadOnly())
+            return;
+        QString whole = field()->text();
+        const int size = static_cast<int>(whole.size());
+        start = std::clamp(start, 0, size);
+        whole.replace(start, std::clamp(end, start, size) - start, text);
+        LongTextFields::setText(field(), whole);
+    }
 };
 
 QAccessibleInterface *longTextAccessible(const QString &, QObject *object)
