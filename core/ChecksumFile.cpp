@@ -16,7 +16,7 @@ void checkNameLength(const QString &action, const QString &fileName)
 {
     if (fileName.size() > kMaxFileNameLength)
         throwFileError(action, fileName,
-                       QStringLiteral("имя файла длиннее %1 символов").arg(kMaxFileNameLength));
+                       QStringLiteral("путь к файлу длиннее %1 знаков").arg(kMaxFileNameLength));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress, q
         const bool more = line.add(QByteArrayView(chunk.get(), n));
         if (line.tooLong())
             throwFileError(action::kRead, fileName,
-                           QStringLiteral("первая строка длиннее %1 байт, это не файл контрольной суммы")
+                           QStringLiteral("первая строка длиннее %1 байт, это не файл с hash-суммой")
                                .arg(kMaxChecksumLineBytes));
         done += n;
         watch.advance(done);
@@ -94,7 +94,7 @@ void writeChecksumFile(const QString &fileName, const QString &line, TaskProgres
     const QByteArray content = line.toUtf8() + "\r\n";
     if (content.size() - 2 > kMaxChecksumLineBytes)
         throwFileError(action::kSave, fileName,
-                       QStringLiteral("строка длиннее %1 байт: такой файл контрольной суммы нельзя будет прочитать")
+                       QStringLiteral("строка длиннее %1 байт: такой файл с hash-суммой нельзя будет прочитать")
                            .arg(kMaxChecksumLineBytes));
     FirstLine back;
     back.add(content);

@@ -28,8 +28,8 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
     const Slot started = ws.slot(slot);
     const Algorithm algorithm = *ws.algorithm;
     const QString name = algorithmName(algorithm);
-    const TaskInfo info{QStringLiteral("Вычисляется %1 файла").arg(name), started.path,
-                        QStringLiteral("вычислить %1 файла").arg(name)};
+    const TaskInfo info{QStringLiteral("Вычисляется hash-сумма %1 файла").arg(name), started.path,
+                        QStringLiteral("вычислить hash-сумму %1 файла").arg(name)};
     const QString hash = digestText(runTask(tasks, info, [path = started.path, algorithm](TaskProgress &progress) {
         return fileDigest(path, algorithm, &progress);
     }));
@@ -64,7 +64,7 @@ void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
     const Slot &s = ws.slot(slot);
     const QString fileName = checksumFileName(s.path);
     const QString line = algorithmName(*ws.algorithm) + QLatin1Char(':') + trimmed(s.hash);
-    tasks.run({QStringLiteral("Сохраняется файл контрольной суммы"), fileName, action::kSave},
+    tasks.run({QStringLiteral("Сохраняется файл с hash-суммой"), fileName, action::kSave},
               [fileName, line](TaskProgress &progress) { writeChecksumFile(fileName, line, &progress); });
 }
 
@@ -77,7 +77,7 @@ void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
 void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, TaskRunner &tasks)
 {
     const QString checksumName = checksumFileName(path);
-    const TaskInfo reading{QStringLiteral("Читается файл контрольной суммы"), checksumName, action::kRead};
+    const TaskInfo reading{QStringLiteral("Читается файл с hash-суммой"), checksumName, action::kRead};
     const bool found = runTask(tasks, reading, [path, checksumName](TaskProgress &) {
         // The chosen name itself must reach the system exactly, or whatever
         // is done with it later would concern another file.

@@ -38,7 +38,7 @@ QString systemReason(int errorCode)
     case EFBIG:
         return QStringLiteral("файл слишком большой");
     case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
+        return QStringLiteral("слишком длинное имя файла или путь к нему");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
     case ELOOP:

@@ -49,7 +49,7 @@ inline const QString kBusy = QStringLiteral("файл занят другой п
 inline const QString kTooManyFiles = QStringLiteral("открыто слишком много файлов");
 inline const QString kConnectionLost = QStringLiteral("сетевой ресурс или диск стал недоступен");
 inline const QString kNulInName =
-    QStringLiteral("в пути есть нулевой символ (U+0000), такое имя нельзя передать системе");
+    QStringLiteral("в пути есть нулевой знак (U+0000), такое имя нельзя передать системе");
 } // namespace reason
 
 // The reason for a system error code (errno), in Russian for every code;

@@ -1,5 +1,6 @@
 #include "Explanation.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -12,10 +13,94 @@ namespace sumvera {
 
 namespace {
 
-const std::array<QString, 2> kSlotNames = {QStringLiteral("«Файл 1»"), QStringLiteral("«Файл 2»")};
+// Texts longer than this are never a line of another tool or a Base64
+// digest: the patterns are not run on them.
+constexpr qsizetype kLineLimit = 8192;
+// Named one by one, at most this many; the rest are counted.
+constexpr int kNamedAtMost = 5;
 
-// The characters of a text as code points, a lone surrogate standing for
-// itself.
+// Digest lengths people meet, the program's three and the others.
+struct KnownAlgorithm
+{
+    const char16_t *name;
+    int bytes;
+    const char16_t *coreutilsTool;
+    bool computed; // by this program
+};
+constexpr KnownAlgorithm kKnown[] = {
+    {u"MD5", 16, u"md5sum", true},         {u"SHA1", 20, u"sha1sum", true},
+    {u"SHA-224", 28, u"sha224sum", false}, {u"SHA256", 32, u"sha256sum", true},
+    {u"SHA-384", 48, u"sha384sum", false}, {u"SHA-512", 64, u"sha512sum", false},
+};
+
+const KnownAlgorithm *knownByHexLength(qsizetype length)
+{
+    for (const KnownAlgorithm &a : kKnown) {
+        if (length == 2 * a.bytes)
+            return &a;
+    }
+    return nullptr;
+}
+
+// "SHA-256", "sha256", "Sha_1" as the known entry, or null.
+const KnownAlgorithm *knownByName(const QString &name)
+{
+    QString key = name.toUpper();
+    key.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    for (const KnownAlgorithm &a : kKnown) {
+        if (QString::fromUtf16(a.name).remove(QLatin1Char('-')) == key)
+            return &a;
+    }
+    return nullptr;
+}
+
+// How each slot is called in a sentence: "hash-сумма файла 1", declined.
+struct SlotName
+{
+    QString nominative, genitive, accusative, prepositional;
+};
+SlotName slotName(int slot)
+{
+    const QString n = QString::number(slot + 1);
+    return {QStringLiteral("hash-сумма файла ") + n, QStringLiteral("hash-суммы файла ") + n,
+            QStringLiteral("hash-сумму файла ") + n, QStringLiteral("hash-сумме файла ") + n};
+}
+
+// "16 байт", "32 байта".
+QString bytes(int count)
+{
+    const int last = count % 10, lastTwo = count % 100;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return QString::number(count) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+// Digits grouped as Russian writes them: "10 000 000".
+QString number(qsizetype n)
+{
+    return QLocale(QLocale::Russian).toString(n);
+}
+
+// "17-й": a position.
+QString ordinal(qsizetype n)
+{
+    return number(n) + QStringLiteral("-й");
+}
+
+// "а, б и в".
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
 std::vector<char32_t> codePoints(const QString &text)
 {
     std::vector<char32_t> points;
@@ -26,45 +111,72 @@ std::vector<char32_t> codePoints(const QString &text)
             points.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
             ++i;
         } else {
-            points.push_back(c.unicode());
+            points.push_back(c.unicode()); // a lone surrogate stands for itself
         }
     }
     return points;
 }
 
-// A character as the explanation names it: printable ones in quotes, the
-// others by name or code.
-QString describe(char32_t c)
+QString fromPoints(const std::vector<char32_t> &points)
 {
-    switch (c) {
-    case U' ':
-        return QStringLiteral("пробел");
-    case U'\t':
-        return QStringLiteral("табуляция");
-    case U'\u00a0':
-        return QStringLiteral("неразрывный пробел");
-    default:
-        break;
-    }
-    const bool surrogate = c >= 0xd800 && c <= 0xdfff;
-    if (!surrogate && QChar::isPrint(c) && !QChar::isSpace(c))
-        return QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
+    QString text;
+    for (const char32_t c : points)
+        text += c >= 0xd800 && c <= 0xdfff ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+    return text;
+}
+
+QString code(char32_t c)
+{
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-// Digits grouped as Russian writes them: "10 000 000".
-QString number(qsizetype n)
+// The name of a character nobody sees, or an empty string for one that is seen.
+QString invisibleName(char32_t c)
 {
-    return QLocale(QLocale::Russian).toString(n);
+    switch (c) {
+    case U' ': return QStringLiteral("пробел");
+    case U'\t': return QStringLiteral("табуляция");
+    case U'\n': return QStringLiteral("перевод строки");
+    case U'\r': return QStringLiteral("возврат каретки");
+    case U'\u00a0': return QStringLiteral("неразрывный пробел");
+    case U'\u202f': return QStringLiteral("узкий неразрывный пробел");
+    case U'\u00ad': return QStringLiteral("мягкий перенос");
+    case U'\u200b': return QStringLiteral("пробел нулевой ширины");
+    case U'\u200c': return QStringLiteral("разъединитель нулевой ширины");
+    case U'\u200d': return QStringLiteral("соединитель нулевой ширины");
+    case U'\u2060': return QStringLiteral("невидимый соединитель слов");
+    case U'\u200e':
+    case U'\u200f': return QStringLiteral("знак направления письма");
+    case U'\ufeff': return QStringLiteral("метка порядка байтов");
+    default: break;
+    }
+    if (c >= 0xd800 && c <= 0xdfff)
+        return QString(); // half a pair is shown as it is, below
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+        return QStringLiteral("невидимый служебный знак");
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+        return QStringLiteral("пробел");
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return QStringLiteral("перевод строки");
+    case QChar::Other_Format:
+        return QStringLiteral("невидимый знак");
+    default:
+        return QString();
+    }
 }
 
-QString fitsAlgorithm(qsizetype length)
+// A character as the explanation names it: what is seen, in quotes; what is
+// not, in words with its code for experts.
+QString describe(char32_t c)
 {
-    for (const Algorithm algorithm : kAlgorithms) {
-        if (length == digestTextLength(algorithm))
-            return QStringLiteral(" (как у %1)").arg(algorithmName(algorithm));
-    }
-    return QString();
+    if (const QString name = invisibleName(c); !name.isEmpty())
+        return name + QStringLiteral(" (") + code(c) + QLatin1Char(')');
+    const bool surrogate = c >= 0xd800 && c <= 0xdfff;
+    if (surrogate || !QChar::isPrint(c))
+        return QStringLiteral("знак ") + code(c);
+    return QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
 }
 
 bool isHexDigit(char32_t c)
@@ -72,44 +184,305 @@ bool isHexDigit(char32_t c)
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
 }
 
-// A hash as other tools and web pages write it: with a prefix, followed by
-// a file name (sha256sum), or inside a BSD line. Empty when it is none of
-// these. (Such a line is a few hundred characters at most: the caller does
-// not ask for longer texts.)
-QString decoration(const QString &text)
+bool isAllHex(const QString &text)
 {
-    static const QRegularExpression prefix(
-        QStringLiteral("^((?:sha-?256|sha-?1|md5)\\s*[:=]\\s*)[0-9a-f]+$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression coreutils(QStringLiteral("^[0-9a-f]{32,}[ \\t]+\\*?(.+)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bsd(QStringLiteral("^(?:sha256|sha1|md5)\\s*\\((.*)\\)\\s*=\\s*[0-9a-f]+$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = prefix.match(text); m.hasMatch())
-        return QStringLiteral("перед hash-суммой стоит «%1»").arg(m.captured(1));
-    if (const QRegularExpressionMatch m = bsd.match(text); m.hasMatch())
-        return QStringLiteral("это строка вида «SHA256 (файл) = hash-сумма», файл «%1»").arg(m.captured(1));
-    if (const QRegularExpressionMatch m = coreutils.match(text); m.hasMatch())
-        return QStringLiteral("за hash-суммой стоит имя файла «%1», как пишет sha256sum").arg(m.captured(1));
-    return QString();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); });
 }
 
-// The blanks (code units up to U+0020) at the ends of a text, as causes.
-QStringList blankEnds(const QString &text, const QString &slot)
+bool isPlainBlank(char32_t c)
 {
-    qsizetype leading = 0;
-    while (leading < text.size() && text.at(leading).unicode() <= 0x20)
-        ++leading;
-    qsizetype trailing = 0;
-    while (trailing < text.size() - leading && text.at(text.size() - 1 - trailing).unicode() <= 0x20)
-        ++trailing;
-    QStringList causes;
-    if (leading > 0)
-        causes << QStringLiteral("В начале %1 лишние пробелы или управляющие знаки: %2.")
-                      .arg(slot, number(leading));
-    if (trailing > 0)
-        causes << QStringLiteral("В конце %1 лишние пробелы или управляющие знаки: %2.")
-                      .arg(slot, number(trailing));
-    return causes;
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
+
+// What one pasted text turns out to hold.
+struct Reading
+{
+    QString hex;         // the hash-сумма in it, once what surrounds it is taken away
+    QStringList causes;  // what stands in the way, a sentence each
+    QStringList steps;   // what helps, each a clause
+    bool changed = false; // hex is not simply the text
+};
+
+// Lines other tools print around a hash-сумма. Each fills hex, says what
+// the text is, with the algorithm and the file the line names.
+bool readToolLine(const QString &text, const SlotName &slot, Reading &r)
+{
+    static const QRegularExpression bsd(
+        QStringLiteral("^(MD5|SHA-?1|SHA-?224|SHA-?256|SHA-?384|SHA-?512)\\s*\\((.*)\\)\\s*=\\s*([0-9a-f]+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression coreutils(QStringLiteral("^\\\\?([0-9a-f]+) [ *](.+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression powershell(
+        QStringLiteral("^(MD5|SHA1|SHA256|SHA384|SHA512)\\s+([0-9a-f]+)\\s+(\\S.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression certutil(
+        QStringLiteral("^(MD5|SHA1|SHA256|SHA384|SHA512)\\s+(?:hash of|хэш|хеш)(?:\\s+файла)?\\s+(.+?):?\\s*\\n"
+                       "\\s*((?:[0-9a-f]{2} ?)+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression prefix(QStringLiteral("^((MD5|SHA-?1|SHA-?224|SHA-?256|SHA-?384|SHA-?512)\\s*[:=]\\s*)([0-9a-f]+)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+
+    const auto found = [&](const QString &hex, const QString &what) {
+        r.hex = hex;
+        r.changed = true;
+        r.causes << what.arg(slot.prepositional);
+        r.steps << QStringLiteral("оставьте в поле только саму hash-сумму, без названия алгоритма и имени файла");
+        return true;
+    };
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (const auto m = certutil.match(normalized); m.hasMatch()) {
+        QString hex = m.captured(3);
+        hex.remove(QLatin1Char(' '));
+        return found(hex, QStringLiteral("В %3 — вывод certutil -hashfile: hash-сумма %1 файла «%2».")
+                              .arg(QString::fromUtf16(knownByName(m.captured(1))->name), m.captured(2)));
+    }
+    if (const auto m = powershell.match(normalized); m.hasMatch())
+        return found(m.captured(2), QStringLiteral("В %3 — строка таблицы Get-FileHash из PowerShell: hash-сумма %1 файла «%2».")
+                                        .arg(QString::fromUtf16(knownByName(m.captured(1))->name), m.captured(3).trimmed()));
+    if (normalized.contains(QLatin1Char('\n')))
+        return false;
+    if (const auto m = bsd.match(text); m.hasMatch())
+        return found(m.captured(3), QStringLiteral("В %4 — строка вида «%1 (файл) = hash-сумма», как её пишут md5 и shasum: "
+                                                   "hash-сумма %2 файла «%3».")
+                                        .arg(m.captured(1), QString::fromUtf16(knownByName(m.captured(1))->name),
+                                             m.captured(2)));
+    if (const auto m = prefix.match(text); m.hasMatch())
+        return found(m.captured(3), QStringLiteral("В %2 перед самой hash-суммой стоит «%1».").arg(m.captured(1)));
+    if (const auto m = coreutils.match(text); m.hasMatch()) {
+        if (const KnownAlgorithm *a = knownByHexLength(m.captured(1).size()))
+            return found(m.captured(1), QStringLiteral("В %4 — строка программы %1: hash-сумма %2 и за ней имя файла «%3».")
+                                            .arg(QString::fromUtf16(a->coreutilsTool), QString::fromUtf16(a->name),
+                                                 m.captured(2)));
+    }
+    return false;
+}
+
+// A digest in Base64, as web pages' integrity attributes and some tools
+// write it: "sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=".
+bool readBase64(const QString &text, const SlotName &slot, Reading &r)
+{
+    static const QRegularExpression base64(QStringLiteral("^(?:(sha-?1|sha-?256|sha-?384|sha-?512|md5)-)?([A-Za-z0-9+/]+={0,2})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = base64.match(text);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && isAllHex(text)))
+        return false;
+    const auto decoded = QByteArray::fromBase64Encoding(m.captured(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    const KnownAlgorithm *a = knownByHexLength(2 * decoded.decoded.size());
+    if (!a || (!m.captured(1).isEmpty() && knownByName(m.captured(1)) != a))
+        return false;
+    r.hex = QString::fromLatin1(decoded.decoded.toHex());
+    r.changed = true;
+    r.causes << QStringLiteral("%1 записана в Base64, а не шестнадцатеричными цифрами: это %2, как у %3.")
+                    .arg(capitalized(slot.nominative), bytes(a->bytes), QString::fromUtf16(a->name));
+    r.steps << QStringLiteral("вставьте вместо %1 ту же hash-сумму шестнадцатеричными цифрами: %2")
+                   .arg(slot.genitive, r.hex);
+    return true;
+}
+
+// Cyrillic letters that look like Latin hex letters, and Latin letters that
+// look like digits.
+char32_t lookAlike(char32_t c)
+{
+    switch (c) {
+    case U'а': return U'a';
+    case U'в': return U'b';
+    case U'с': return U'c';
+    case U'е': return U'e';
+    case U'А': return U'A';
+    case U'В': return U'B';
+    case U'С': return U'C';
+    case U'Е': return U'E';
+    case U'О':
+    case U'о':
+    case U'O':
+    case U'o': return U'0';
+    case U'l':
+    case U'I': return U'1';
+    default: return 0;
+    }
+}
+
+// The Russian layout's letters on the keys of a, b, c, d, e and f.
+char32_t russianKey(char32_t c)
+{
+    static const std::array<char32_t, 12> from = {U'ф', U'и', U'с', U'в', U'у', U'а', U'Ф', U'И', U'С', U'В', U'У', U'А'};
+    static const char32_t to[] = U"abcdefABCDEF";
+    const auto it = std::find(from.begin(), from.end(), c);
+    return it == from.end() ? 0 : to[it - from.begin()];
+}
+
+bool isCyrillic(char32_t c)
+{
+    return c >= 0x400 && c <= 0x4ff;
+}
+
+QString whatLookAlikeIs(char32_t c)
+{
+    const QString seen = QString::fromUcs4(&c, 1);
+    const char32_t meant = lookAlike(c);
+    const QString meantText = QString::fromUcs4(&meant, 1);
+    if (isCyrillic(c))
+        return meant == U'0' ? QStringLiteral("кириллическая «%1» вместо цифры 0").arg(seen)
+                             : QStringLiteral("кириллическая «%1» вместо латинской «%2»").arg(seen, meantText);
+    return QStringLiteral("латинская «%1» вместо цифры %2").arg(seen, meantText);
+}
+
+// Reads what a text holds; other is the other text's hash-сумма as read so
+// far (without look-alikes), to choose between two readings.
+Reading readText(const QString &text, const SlotName &slot, const QString &otherHex)
+{
+    Reading r;
+    const std::vector<char32_t> all = codePoints(text);
+
+    // Characters nobody sees: where they are, in words.
+    qsizetype begin = 0, end = static_cast<qsizetype>(all.size());
+    while (begin < end && !invisibleName(all[size_t(begin)]).isEmpty())
+        ++begin;
+    while (end > begin && !invisibleName(all[size_t(end - 1)]).isEmpty())
+        --end;
+    std::vector<char32_t> seen; // the text without them
+    struct Invisible
+    {
+        char32_t c;
+        QString where;
+        bool inside;
+    };
+    std::vector<Invisible> invisibles; // each character once, where it first is
+    for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
+        const char32_t c = all[size_t(i)];
+        if (invisibleName(c).isEmpty()) {
+            seen.push_back(c);
+            continue;
+        }
+        const bool inside = i >= begin && i < end;
+        if (inside && isPlainBlank(c))
+            seen.push_back(c); // may be part of a tool's line; said below if not
+        const auto known = std::find_if(invisibles.begin(), invisibles.end(), [c](const Invisible &v) { return v.c == c; });
+        if (known == invisibles.end())
+            invisibles.push_back({c, i < begin ? QStringLiteral("в начале") : i >= end ? QStringLiteral("в конце")
+                                                                                      : QStringLiteral("внутри"),
+                                  inside});
+    }
+    const QString visible = fromPoints(seen);
+
+    const bool asLine = visible.size() <= kLineLimit
+                     && (readToolLine(visible, slot, r) || readBase64(visible, slot, r));
+    std::vector<char32_t> rest;
+    if (asLine) {
+        rest = codePoints(r.hex);
+    } else {
+        for (const char32_t c : seen) {
+            if (!isPlainBlank(c))
+                rest.push_back(c);
+        }
+    }
+    // A tool's lines hold spaces and line breaks of their own: only what
+    // else is invisible in them is said.
+    QStringList named;
+    bool onlyAtTheEnds = true;
+    bool onlyPlainBlanks = true;
+    for (const Invisible &v : invisibles) {
+        if (asLine && isPlainBlank(v.c))
+            continue;
+        if (named.size() < kNamedAtMost)
+            named << describe(v.c) + QLatin1Char(' ') + v.where;
+        onlyAtTheEnds = onlyAtTheEnds && !v.inside;
+        onlyPlainBlanks = onlyPlainBlanks && isPlainBlank(v.c);
+    }
+    if (!named.isEmpty()) {
+        r.causes << QStringLiteral("В %1 есть невидимые знаки: %2.").arg(slot.prepositional, named.join(QStringLiteral(", ")));
+        r.steps << (onlyPlainBlanks && onlyAtTheEnds ? QStringLiteral("удалите пробелы и переводы строк в начале и в конце")
+                                                     : QStringLiteral("удалите невидимые знаки (проще всего стереть поле "
+                                                                      "и вставить hash-сумму заново, без лишнего)"));
+        r.changed = true;
+    }
+
+    // Letters that only look like hex digits, and hex typed in the Russian
+    // layout. Where both readings are possible, the one that matches the
+    // other hash-сумма wins, then the Russian layout when a letter only it
+    // explains is there.
+    const auto mapped = [&rest](char32_t (*map)(char32_t)) {
+        std::vector<char32_t> out = rest;
+        for (char32_t &c : out) {
+            if (const char32_t m = map(c); m && !isHexDigit(c))
+                c = m;
+        }
+        return fromPoints(out);
+    };
+    const bool hasCyrillic = std::any_of(rest.begin(), rest.end(), isCyrillic);
+    const QString byLook = mapped(lookAlike);
+    const QString byLayout = mapped(russianKey);
+    const bool layoutOnly = std::any_of(rest.begin(), rest.end(), [](char32_t c) {
+        return c == U'ф' || c == U'и' || c == U'у' || c == U'Ф' || c == U'И' || c == U'У';
+    });
+    const bool layoutFits = isAllHex(byLayout);
+    // Look-alikes only where they make a hash-сумма: in any other text a
+    // letter o is just a letter.
+    const bool lookFits = byLook != fromPoints(rest) && isAllHex(byLook);
+    bool useLayout = hasCyrillic && layoutFits
+                  && (otherHex.compare(byLayout, Qt::CaseInsensitive) == 0
+                      || (layoutOnly && otherHex.compare(byLook, Qt::CaseInsensitive) != 0));
+    if (useLayout) {
+        QStringList letters;
+        for (const char32_t c : rest) {
+            if (russianKey(c) && !isHexDigit(c)) {
+                const QString l = QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
+                if (!letters.contains(l))
+                    letters << l;
+            }
+        }
+        r.causes << QStringLiteral("%1 набрана в русской раскладке: %2 стоят на месте латинских букв (на клавишах "
+                                   "a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).")
+                        .arg(capitalized(slot.nominative), listed(letters));
+        r.steps << QStringLiteral("переключите раскладку на английскую и наберите %1 заново").arg(slot.accusative);
+        rest = codePoints(byLayout);
+        r.changed = true;
+    } else if (lookFits) {
+        QStringList places;
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < qsizetype(rest.size()); ++i) {
+            if (lookAlike(rest[size_t(i)]) && !isHexDigit(rest[size_t(i)])) {
+                if (++count <= kNamedAtMost)
+                    places << QStringLiteral("%1 знак — %2").arg(ordinal(i + 1), whatLookAlikeIs(rest[size_t(i)]));
+            }
+        }
+        if (count > kNamedAtMost)
+            places << QStringLiteral("и ещё %1").arg(characters(count - kNamedAtMost));
+        r.causes << QStringLiteral("В %1 есть буквы, которые только выглядят как шестнадцатеричные цифры: %2.")
+                        .arg(slot.prepositional, places.join(QStringLiteral("; ")));
+        r.steps << QStringLiteral("замените их латинскими буквами и цифрами (проще всего набрать %1 заново "
+                                  "в английской раскладке)")
+                       .arg(slot.accusative);
+        rest = codePoints(byLook);
+        r.changed = true;
+    }
+
+    // Whatever is still no hex digit.
+    std::vector<char32_t> odd;
+    for (const char32_t c : rest) {
+        if (!isHexDigit(c) && std::find(odd.begin(), odd.end(), c) == odd.end())
+            odd.push_back(c);
+    }
+    if (!odd.empty()) {
+        QStringList shown;
+        for (size_t i = 0; i < odd.size() && i < size_t(kNamedAtMost); ++i)
+            shown << describe(odd[i]);
+        r.causes << QStringLiteral("В %1 есть знаки, которых в hash-сумме не бывает: %2.")
+                        .arg(slot.prepositional, shown.join(QStringLiteral(", ")));
+        r.steps << QStringLiteral("проверьте, что в %1 скопирована именно hash-сумма").arg(slot.prepositional);
+    }
+    r.hex = fromPoints(rest);
+    return r;
+}
+
+// "64 знака (как у SHA256)".
+QString lengthWithAlgorithm(qsizetype length)
+{
+    const KnownAlgorithm *a = knownByHexLength(length);
+    return characters(length) + (a ? QStringLiteral(" (как у %1)").arg(QString::fromUtf16(a->name)) : QString());
 }
 
 } // namespace
@@ -131,78 +504,134 @@ QString characters(qsizetype count)
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected)
 {
-    const std::array<QString, 2> texts = {hash1, hash2};
-    const std::array<std::vector<char32_t>, 2> points = {codePoints(hash1), codePoints(hash2)};
-    const auto folded = [caseSensitive](char32_t c) {
-        return !caseSensitive && c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
+    const auto same = [caseSensitive](const QString &a, const QString &b) {
+        return caseSensitive ? a == b : upperAscii(a) == upperAscii(b);
     };
-    const qsizetype common = static_cast<qsizetype>(std::min(points[0].size(), points[1].size()));
-    qsizetype firstDifference = -1;
-    for (qsizetype i = 0; i < common && firstDifference < 0; ++i) {
-        if (folded(points[0][size_t(i)]) != folded(points[1][size_t(i)]))
-            firstDifference = i;
-    }
-    const qsizetype length1 = static_cast<qsizetype>(points[0].size());
-    const qsizetype length2 = static_cast<qsizetype>(points[1].size());
-    if (firstDifference < 0 && length1 == length2) {
-        return caseSensitive ? QStringLiteral("Совпали все знаки: %1.").arg(number(length1))
-                             : QStringLiteral("Совпали все знаки: %1 (без учёта регистра латинских букв).").arg(number(length1));
+    const qsizetype length1 = static_cast<qsizetype>(codePoints(hash1).size());
+    if (same(hash1, hash2)) {
+        const QString unfolded = caseSensitive ? QString() : QStringLiteral(" (регистр латинских букв не учитывался)");
+        if (length1 == 0)
+            return QStringLiteral("Обе hash-суммы пусты.");
+        if (length1 == 1)
+            return QStringLiteral("Совпадает единственный знак") + unfolded + QLatin1Char('.');
+        return QStringLiteral("Совпадают все %1").arg(characters(length1)) + unfolded + QLatin1Char('.');
     }
 
+    const std::array<SlotName, 2> names = {slotName(0), slotName(1)};
+    // Each text is read once plainly, to know the other's digits, then for good.
+    const Reading first1 = readText(hash1, names[0], QString());
+    const Reading first2 = readText(hash2, names[1], QString());
+    const std::array<Reading, 2> read = {readText(hash1, names[0], first2.hex), readText(hash2, names[1], first1.hex)};
+
     QStringList causes;
-    if (length1 != length2) {
-        causes << QStringLiteral("Длина разная: у %1 %2%3, у %4 %5%6.")
-                      .arg(kSlotNames[0], characters(length1), fitsAlgorithm(length1), kSlotNames[1],
-                           characters(length2), fitsAlgorithm(length2));
+    QStringList steps;
+    for (const Reading &r : read) {
+        causes << r.causes;
+        steps << r.steps;
+    }
+    const QString &a = read[0].hex;
+    const QString &b = read[1].hex;
+    const bool cleaned = read[0].changed || read[1].changed;
+    const qsizetype la = qsizetype(codePoints(a).size()), lb = qsizetype(codePoints(b).size());
+
+    if (same(a, b) && la > 0) {
+        causes << QStringLiteral("Если оставить только hash-суммы, они совпадают.");
+    } else if (upperAscii(a) == upperAscii(b) && la > 0) {
+        causes << QStringLiteral("%1 различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.")
+                      .arg(cleaned ? QStringLiteral("Если оставить только hash-суммы, они") : QStringLiteral("Hash-суммы"));
+        steps << QStringLiteral("снимите флажок «Учитывать регистр»");
+    } else if (la != lb) {
+        const KnownAlgorithm *ka = knownByHexLength(la);
+        const KnownAlgorithm *kb = knownByHexLength(lb);
+        const qsizetype shorter = std::min(la, lb);
+        const int shortSlot = la < lb ? 0 : 1;
+        const QString &longText = la < lb ? b : a;
+        const QString &shortText = la < lb ? a : b;
+        if (shorter > 0 && same(longText.left(shortText.size()), shortText) && !(ka && kb)) {
+            causes << QStringLiteral("%1 совпадает с началом %2, но короче на %3: скорее всего, её скопировали не целиком.")
+                          .arg(capitalized(names[size_t(shortSlot)].nominative), names[size_t(1 - shortSlot)].genitive,
+                               characters(std::abs(la - lb)));
+            steps << QStringLiteral("скопируйте %1 целиком").arg(names[size_t(shortSlot)].accusative);
+        } else {
+            causes << QStringLiteral("Длина разная: в %1 — %2, в %3 — %4%5.")
+                          .arg(names[0].prepositional, lengthWithAlgorithm(la), names[1].prepositional,
+                               lengthWithAlgorithm(lb),
+                               ka && kb ? QStringLiteral(": это hash-суммы разных алгоритмов") : QString());
+            // Which algorithm to choose: the one whose length the other side
+            // has, when it is not the one chosen.
+            for (const KnownAlgorithm *k : {ka, kb}) {
+                if (!ka || !kb || (selected && QString::fromUtf16(k->name) == algorithmName(*selected)))
+                    continue;
+                if (k->computed)
+                    steps << QStringLiteral("выберите алгоритм %1 (его hash-сумма — %2) и вычислите hash-сумму файла заново")
+                                 .arg(QString::fromUtf16(k->name), characters(2 * k->bytes));
+                else
+                    steps << QStringLiteral("%1 программа не вычисляет: найдите для этого файла hash-сумму SHA256, "
+                                            "SHA1 или MD5 и сравните с ней")
+                                 .arg(QString::fromUtf16(k->name));
+            }
+            if (!ka || !kb)
+                steps << QStringLiteral("проверьте, что обе hash-суммы скопированы целиком");
+        }
+    } else {
+        // The same length: how many characters differ tells a typo from
+        // another file. A changed file changes nearly every character.
+        const std::vector<char32_t> pa = codePoints(a), pb = codePoints(b);
+        const auto equal = [&same](char32_t x, char32_t y) {
+            return same(QString::fromUcs4(&x, 1), QString::fromUcs4(&y, 1));
+        };
+        std::vector<size_t> differ;
+        for (size_t i = 0; i < pa.size(); ++i) {
+            if (!equal(pa[i], pb[i]))
+                differ.push_back(i);
+        }
+        const auto shown = [](char32_t c) { return describe(c); };
+        const QString fixOne = QStringLiteral("исправьте этот знак, сверив его с источником hash-суммы");
+        const QString fixFew = QStringLiteral("исправьте эти знаки, сверив их с источником hash-суммы");
+        const qsizetype total = qsizetype(pa.size());
+        if (differ.size() == 1) {
+            const size_t i = differ[0];
+            causes << QStringLiteral("Различается только один знак — %1: %2 в %3, %4 в %5. Похоже на опечатку.")
+                          .arg(ordinal(qsizetype(i) + 1), shown(pa[i]), names[0].prepositional, shown(pb[i]),
+                               names[1].prepositional);
+            steps << fixOne;
+        } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && equal(pa[differ[0]], pb[differ[1]])
+                   && equal(pa[differ[1]], pb[differ[0]])) {
+            const size_t i = differ[0];
+            causes << QStringLiteral("Переставлены соседние знаки — %1 и %2: %3, %4 в %5 и %6, %7 в %8. Похоже на опечатку.")
+                          .arg(ordinal(qsizetype(i) + 1), ordinal(qsizetype(i) + 2), shown(pa[i]), shown(pa[i + 1]),
+                               names[0].prepositional, shown(pb[i]), shown(pb[i + 1]), names[1].prepositional);
+            steps << fixFew;
+        } else if (differ.size() <= 3) {
+            QStringList places;
+            for (const size_t i : differ)
+                places << ordinal(qsizetype(i) + 1);
+            causes << QStringLiteral("Различаются только %1 из %2: %3. Похоже на опечатки.")
+                          .arg(characters(qsizetype(differ.size())), number(total), listed(places));
+            steps << fixFew;
+        } else {
+            const qsizetype n = qsizetype(differ.size());
+            causes << QStringLiteral("%1 %2 из %3: это hash-сумма другого файла, или файл повреждён "
+                                     "(например, скачан не полностью).")
+                          .arg(n % 10 == 1 && n % 100 != 11 ? QStringLiteral("Различается") : QStringLiteral("Различаются"),
+                               characters(n), number(total));
+            steps << QStringLiteral("проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл "
+                                    "заново и вычислите hash-сумму ещё раз");
+        }
     }
     if (selected) {
-        for (int slot = 0; slot < 2; ++slot) {
-            const qsizetype length = static_cast<qsizetype>(points[size_t(slot)].size());
-            if (length != digestTextLength(*selected))
-                causes << QStringLiteral("У %1 длина %2%3, а выбран %4 (%5).")
-                              .arg(kSlotNames[size_t(slot)], number(length), fitsAlgorithm(length),
-                                   algorithmName(*selected), characters(digestTextLength(*selected)));
+        const qsizetype wanted = digestTextLength(*selected);
+        const KnownAlgorithm *k = knownByHexLength(la);
+        if (la == lb && la != wanted && k) {
+            causes << QStringLiteral("В обеих hash-суммах по %1, а выбран %2 (%3).")
+                          .arg(lengthWithAlgorithm(la), algorithmName(*selected), characters(wanted));
+            if (k->computed)
+                steps << QStringLiteral("выберите алгоритм %1").arg(QString::fromUtf16(k->name));
         }
     }
-    for (int slot = 0; slot < 2; ++slot)
-        causes << blankEnds(texts[size_t(slot)], kSlotNames[size_t(slot)]);
-    if (caseSensitive && upperAscii(hash1) == upperAscii(hash2))
-        causes << QStringLiteral("Суммы различаются только регистром латинских букв, а «Учитывать регистр» включён.");
-    for (int slot = 0; slot < 2; ++slot) {
-        const QString &text = texts[size_t(slot)];
-        const QString decorated = text.size() > 8192 ? QString() : decoration(trimmed(text));
-        if (!decorated.isEmpty()) {
-            causes << QStringLiteral("В %1 %2.").arg(kSlotNames[size_t(slot)], decorated);
-            continue;
-        }
-        // The first five that are no hexadecimal digits, each once.
-        // Blanks at the ends are said above.
-        const std::vector<char32_t> &all = points[size_t(slot)];
-        auto begin = std::find_if(all.begin(), all.end(), [](char32_t c) { return c > 0x20; });
-        auto end = std::find_if(all.rbegin(), std::make_reverse_iterator(begin), [](char32_t c) { return c > 0x20; }).base();
-        std::vector<char32_t> odd;
-        for (auto it = begin; it != end && odd.size() < 5; ++it) {
-            const char32_t c = *it;
-            if (!isHexDigit(c) && std::find(odd.begin(), odd.end(), c) == odd.end())
-                odd.push_back(c);
-        }
-        QStringList shown;
-        for (const char32_t c : odd)
-            shown << describe(c);
-        if (!shown.isEmpty())
-            causes << QStringLiteral("В %1 есть знаки, которые не являются шестнадцатеричными цифрами: %2.")
-                          .arg(kSlotNames[size_t(slot)], shown.join(QStringLiteral(", ")));
-    }
-    if (firstDifference >= 0) {
-        causes << QStringLiteral("Первое различие — знак %1: %2 у %3, %4 у %5.")
-                      .arg(number(firstDifference + 1), describe(points[0][size_t(firstDifference)]),
-                           kSlotNames[0], describe(points[1][size_t(firstDifference)]), kSlotNames[1]);
-    } else {
-        const int shorter = length1 < length2 ? 0 : 1;
-        causes << QStringLiteral("%1 совпадает с началом %2, дальше у %2 ещё %3.")
-                      .arg(kSlotNames[size_t(shorter)], kSlotNames[size_t(1 - shorter)],
-                           characters(std::max(length1, length2) - common));
-    }
+    steps.removeDuplicates();
+    if (!steps.isEmpty())
+        causes << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
     return causes.join(QLatin1Char('\n'));
 }
 

@@ -8,12 +8,16 @@
 
 namespace sumvera {
 
-// Why two hash texts gave the verdict they did, in Russian, one cause a
-// line: for different texts every cause that applies (lengths and the
-// algorithm each fits, blanks at either end, letter case, characters that are
-// no hexadecimal digits, a prefix or a file name around the hash, the first
-// character that differs); for identical ones how many characters matched.
-// It explains the comparison, never makes it: the verdict is compareHashes'.
+// Why two hash texts gave the verdict they did, in plain Russian, a cause a
+// line, ending with what to do («Что сделать: …»). Each text is read as
+// people paste it: invisible characters (named in words, with their codes),
+// another tool's line around the hash-сумма (sha256sum, md5sum, BSD-style,
+// PowerShell's Get-FileHash, certutil), a Base64 digest, Cyrillic letters
+// that look like hex digits, hex typed in the Russian layout. What is left
+// is compared: the same once cleaned, only letter case, other lengths (and
+// the algorithm each fits), a part copied, one typo or two swapped, or most
+// characters apart (another file, or a damaged one). It explains the
+// comparison, never makes it: the verdict is compareHashes'.
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected);
 

@@ -68,7 +68,7 @@ struct TaskProgress
     }
 };
 
-// What a running file operation shows the user ("Вычисляется SHA256 файла"
+// What a running file operation shows the user ("Вычисляется hash-сумма SHA256 файла"
 // and the file's name), and what an error names when the operation cannot
 // even start ("вычислить SHA256 файла").
 struct TaskInfo

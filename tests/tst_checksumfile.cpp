@@ -134,7 +134,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // %1: the file
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки");
         QTest::newRow("line over 1 MiB") << QStringLiteral("huge")
-                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1048576 байт, это не файл контрольной суммы");
+                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1048576 байт, это не файл с hash-суммой");
 #ifdef Q_OS_UNIX
         // Opened without waiting for a writer, and refused.
         QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Не удалось открыть файл «%1»: ") + reason::kNotRegular;
@@ -203,7 +203,7 @@ private Q_SLOTS:
                                                   "из файла она прочиталась бы иначе");
         QTest::newRow("one byte over the reader's limit")
             << QStringLiteral("MD5:") + QString(kMaxChecksumLineBytes - 3, QLatin1Char('a'))
-            << QStringLiteral("строка длиннее 1048576 байт: такой файл контрольной суммы нельзя будет прочитать");
+            << QStringLiteral("строка длиннее 1048576 байт: такой файл с hash-суммой нельзя будет прочитать");
         QTest::newRow("line feed inside") << QStringLiteral("MD5:ab\ncd") << unreadable;
         QTest::newRow("carriage return inside") << QStringLiteral("MD5:ab\rcd") << unreadable;
         QTest::newRow("half a surrogate pair") << QStringLiteral("MD5:ab") + QChar(0xd83d) << unreadable;
@@ -251,7 +251,7 @@ private Q_SLOTS:
             QCOMPARE(readChecksumFile(ok).hash, QStringLiteral("x"));
         }
         QCOMPARE(errorOf([&] { writeChecksumFile(tooLong, QStringLiteral("MD5:x")); }),
-                 QStringLiteral("Не удалось сохранить файл «%1»: имя файла длиннее 259 символов").arg(tooLong));
+                 QStringLiteral("Не удалось сохранить файл «%1»: путь к файлу длиннее 259 знаков").arg(tooLong));
         QVERIFY(!QFile::exists(tooLong));
         QVERIFY_THROWS_EXCEPTION(FileError, readChecksumFile(tooLong));
     }

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(ws == expected);
         QVERIFY(ui.asked.isEmpty());
         QCOMPARE(tasks.seen.size(), 1);
-        QCOMPARE(tasks.seen[0].what, QStringLiteral("Вычисляется SHA256 файла"));
+        QCOMPARE(tasks.seen[0].what, QStringLiteral("Вычисляется hash-сумма SHA256 файла"));
         QCOMPARE(tasks.seen[0].path, file);
 
         // Another algorithm afterwards changes nothing until computed again.

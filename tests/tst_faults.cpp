@@ -109,7 +109,7 @@ int runTaskWithoutThreads(int argc, char **argv)
     if (::setrlimit(RLIMIT_NPROC, &none) != 0)
         return 77;
     const QString error = errorOf([&] {
-        tasks.run({QStringLiteral("Вычисляется SHA256 файла"), QStringLiteral("/tmp/any.bin"),
+        tasks.run({QStringLiteral("Вычисляется hash-сумма SHA256 файла"), QStringLiteral("/tmp/any.bin"),
                    QStringLiteral("вычислить SHA256 файла")},
                   [](TaskProgress &) {});
     });
@@ -464,7 +464,7 @@ private Q_SLOTS:
             w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click();
         }
         QVERIFY(shownAgain);
-        QVERIFY2(note.endsWith(QStringLiteral("Файл контрольной суммы уже заменяется, отменить сохранение нельзя")),
+        QVERIFY2(note.endsWith(QStringLiteral("Файл с hash-суммой уже заменяется, отменить сохранение нельзя")),
                  qPrintable(note));
         QVERIFY(!cancelButton);
         QVERIFY2(!seen.seen, qPrintable(seen.text));
@@ -610,7 +610,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
         });
         w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"))->click();
-        QVERIFY2(label.startsWith(QStringLiteral("Читается файл контрольной суммы\n")), qPrintable(label));
+        QVERIFY2(label.startsWith(QStringLiteral("Читается файл с hash-суммой\n")), qPrintable(label));
         QVERIFY(label.contains(QStringLiteral("d.bin.checksum")));
         QCOMPARE(FaultShim::stalled(), 1);
         QCOMPARE(w->asked.size(), 1); // the offer was made before the read

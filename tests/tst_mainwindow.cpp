@@ -532,7 +532,7 @@ private Q_SLOTS:
         QVERIFY(seen.seen);
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.text, QStringLiteral("Не указан алгоритм"));
-        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("ОК")}); // Cyrillic, as Russian Windows writes it
         QCOMPARE(w->focusWidget(), combo());
         QCOMPARE(edit(2)->text(), QString());
     }
@@ -680,10 +680,10 @@ private Q_SLOTS:
         click("sbGetCheckSum1");
         QVERIFY(cancelled);
         // What is under way, in the title and as the bar's name.
-        QCOMPARE(title, QStringLiteral("Вычисляется SHA256 файла — Sumvera"));
-        QCOMPARE(barName, QStringLiteral("Вычисляется SHA256 файла"));
+        QCOMPARE(title, QStringLiteral("Вычисляется hash-сумма SHA256 файла — Sumvera"));
+        QCOMPARE(barName, QStringLiteral("Вычисляется hash-сумма SHA256 файла"));
         QVERIFY(act.shownAfterMs() >= BackgroundTasks::kDialogDelayMs);
-        QVERIFY2(firstLabel.startsWith(QStringLiteral("Вычисляется SHA256 файла\n")), qPrintable(firstLabel));
+        QVERIFY2(firstLabel.startsWith(QStringLiteral("Вычисляется hash-сумма SHA256 файла\n")), qPrintable(firstLabel));
         QVERIFY2(firstLabel.contains(QStringLiteral("huge.img")), qPrintable(firstLabel));
         QVERIFY2(firstLabel.contains(QStringLiteral(" из 256 ГБ")), qPrintable(firstLabel));
         // No speed before there is a fair sample, and the percentage only once, on the bar.
@@ -756,7 +756,7 @@ private Q_SLOTS:
         QElapsedTimer started;
         started.start();
         QTest::qWait(1200);
-        ProgressDialog dialog({QStringLiteral("Вычисляется SHA256 файла"), QStringLiteral("/x"), QString()}, progress,
+        ProgressDialog dialog({QStringLiteral("Вычисляется hash-сумма SHA256 файла"), QStringLiteral("/x"), QString()}, progress,
                               started, w.get());
         const qint64 elapsed = started.elapsed();
         const QString line = dialog.findChild<QLabel *>()->text().split(QLatin1Char('\n')).constLast();
@@ -890,6 +890,66 @@ private Q_SLOTS:
     // The verdict and why: the result line's text is its accessible name,
     // the explanation its tooltip and accessible description; no verdict, no
     // explanation.
+    // After a comparison a screen reader speaks the verdict and why, with
+    // the focus left where it was; Shift+F1 shows the explanation to those
+    // who do not point at the result line, and says it again.
+    void verdictAnnouncedAndShownByKeyboard()
+    {
+        auto *announcement = w->findChild<QWidget *>(QStringLiteral("announcement"));
+        QVERIFY(announcement);
+        QVERIFY(announcement->focusPolicy() == Qt::NoFocus);
+        int shown = 0;
+        struct ShowCounter : QObject
+        {
+            int &count;
+            explicit ShowCounter(int &c)
+                : count(c)
+            {
+            }
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                count += e->type() == QEvent::Show;
+                return false;
+            }
+        } counter(shown);
+        announcement->installEventFilter(&counter);
+
+        QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(renderedText(QToolTip::text()),
+                 QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter)."));
+        QToolTip::hideText();
+
+        edit(2)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        edit(4)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85"));
+        edit(4)->setFocus();
+        const int before = shown;
+        QTest::keyClick(edit(4), Qt::Key_Return);
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+        QCOMPARE(shown, before + 1);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(announcement);
+        QCOMPARE(spoken->role(), QAccessible::Notification);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Результат сравнения: Разные"));
+        QCOMPARE(spoken->text(QAccessible::Description), w->workspace().explanation);
+        QVERIFY2(w->workspace().explanation.startsWith(QStringLiteral("Hash-сумма файла 2 совпадает с началом hash-суммы файла 1")),
+                 qPrintable(w->workspace().explanation));
+        QCOMPARE(QApplication::focusWidget(), edit(4));
+
+        QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(QToolTip::isVisible());
+        // The tooltip wraps long lines at spaces.
+        QCOMPARE(renderedText(QToolTip::text()).simplified(), w->workspace().explanation.simplified());
+        QCOMPARE(shown, before + 2);
+        QCOMPARE(QApplication::focusWidget(), edit(4));
+        QTest::keyClick(edit(4), Qt::Key_Escape);
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        // The way there is told beside the result line.
+        QVERIFY(child(QStringLiteral("Button3"))->toolTip().contains(QStringLiteral("Shift+F1")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(child(QStringLiteral("Button3")))->text(QAccessible::Description),
+                 child(QStringLiteral("Button3"))->toolTip());
+    }
+
     void verdictAndWhyReachScreenReaders()
     {
         edit(2)->setText(QStringLiteral("ABC"));
@@ -900,7 +960,7 @@ private Q_SLOTS:
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QVERIFY(result()->accessibleName().isEmpty());
         QCOMPARE(iface->text(QAccessible::Description),
-                 QStringLiteral("Совпали все знаки: 3 (без учёта регистра латинских букв)."));
+                 QStringLiteral("Совпадают все 3 знака (регистр латинских букв не учитывался)."));
 
         // Markup in a hash is shown as typed, in the tooltip as everywhere.
         edit(4)->setText(QStringLiteral("<b>abc</b> "));
@@ -908,9 +968,9 @@ private Q_SLOTS:
         QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
         const QString why = iface->text(QAccessible::Description);
         QCOMPARE(why, w->workspace().explanation);
-        QVERIFY2(why.contains(QStringLiteral("В конце «Файл 2» лишние пробелы или управляющие знаки: 1.")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) в конце.")), qPrintable(why));
         QVERIFY2(why.contains(QStringLiteral("«<», «>», «/»")), qPrintable(why));
-        QCOMPARE(renderedText(result()->toolTip()), why);
+        QCOMPARE(renderedText(result()->toolTip()).simplified(), why.simplified()); // wrapped at spaces
 
         // A hash text edited after the comparison, by the keyboard or through
         // the accessibility interfaces: the verdict stays, its explanation goes.

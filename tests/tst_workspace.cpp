@@ -150,63 +150,118 @@ private Q_SLOTS:
         const int none = -1;
         const int sha256 = int(Algorithm::Sha256);
 
+        const QString sha512 = empty + empty; // as long as a SHA-512 digest
+        QString swapped = empty;
+        std::swap(swapped[20], swapped[21]);
+        const QString threeTypos = QStringLiteral("f") + empty.mid(1, 10) + QStringLiteral("0") + empty.mid(12, 40)
+                                 + QStringLiteral("1") + empty.mid(53);
+        QString lookAlikes = empty;
+        lookAlikes[0] = QChar(0x0435); // Cyrillic е
+        lookAlikes[4] = QChar(0x0441); // Cyrillic с
+        QString russianLayout = empty;
+        for (QChar &c : russianLayout) {
+            if (const int i = QStringLiteral("abcdef").indexOf(c); i >= 0)
+                c = QStringLiteral("фисвуа").at(i);
+        }
+        const QString identical = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n");
+        const QString onlyTheSum = QStringLiteral("Что сделать: оставьте в поле только саму hash-сумму, без названия алгоритма и имени файла.");
+
         QTest::newRow("equal") << QStringLiteral("abc") << QStringLiteral("abc") << true << none << same
-                               << QStringLiteral("Совпали все знаки: 3.");
+                               << QStringLiteral("Совпадают все 3 знака.");
         QTest::newRow("case folded") << QStringLiteral("ABCdef") << QStringLiteral("abcDEF") << false << none << same
-                                     << QStringLiteral("Совпали все знаки: 6 (без учёта регистра латинских букв).");
+                                     << QStringLiteral("Совпадают все 6 знаков (регистр латинских букв не учитывался).");
         QTest::newRow("a digest") << empty << empty << false << sha256 << same
-                                  << QStringLiteral("Совпали все знаки: 64 (без учёта регистра латинских букв).");
-        QTest::newRow("case counts") << QStringLiteral("ABC") << QStringLiteral("abc") << true << none << diff
-                                     << QStringLiteral("Суммы различаются только регистром латинских букв, а «Учитывать регистр» включён.\n"
-                                                       "Первое различие — знак 1: «A» у «Файл 1», «a» у «Файл 2».");
-        QTest::newRow("one character in 64") << empty << oneWrong << false << sha256 << diff
-                                             << QStringLiteral("Первое различие — знак 17: «9» у «Файл 1», «0» у «Файл 2».");
-        QTest::newRow("trailing space") << QStringLiteral("abc ") << QStringLiteral("abc") << false << none << diff
-                                        << QStringLiteral("Длина разная: у «Файл 1» 4 знака, у «Файл 2» 3 знака.\n"
-                                                          "В конце «Файл 1» лишние пробелы или управляющие знаки: 1.\n"
-                                                          "«Файл 2» совпадает с началом «Файл 1», дальше у «Файл 1» ещё 1 знак.");
-        QTest::newRow("leading tab") << QStringLiteral("\tab") << QStringLiteral("ab") << false << none << diff
-                                     << QStringLiteral("Длина разная: у «Файл 1» 3 знака, у «Файл 2» 2 знака.\n"
-                                                       "В начале «Файл 1» лишние пробелы или управляющие знаки: 1.\n"
-                                                       "Первое различие — знак 1: табуляция у «Файл 1», «a» у «Файл 2».");
-        QTest::newRow("no-break space inside") << QStringLiteral("a\u00a0b") << QStringLiteral("a b") << false << none << diff
-                                               << QStringLiteral("В «Файл 1» есть знаки, которые не являются шестнадцатеричными цифрами: неразрывный пробел.\n"
-                                                                 "В «Файл 2» есть знаки, которые не являются шестнадцатеричными цифрами: пробел.\n"
-                                                                 "Первое различие — знак 2: неразрывный пробел у «Файл 1», пробел у «Файл 2».");
-        QTest::newRow("cyrillic not folded") << QStringLiteral("яЯ") << QStringLiteral("ЯЯ") << false << none << diff
-                                             << QStringLiteral("В «Файл 1» есть знаки, которые не являются шестнадцатеричными цифрами: «я», «Я».\n"
-                                                               "В «Файл 2» есть знаки, которые не являются шестнадцатеричными цифрами: «Я».\n"
-                                                               "Первое различие — знак 1: «я» у «Файл 1», «Я» у «Файл 2».");
-        QTest::newRow("surrogate pairs") << QStringLiteral("ab\U0001F600") << QStringLiteral("ab\U0001F601") << false << none << diff
-                                         << QStringLiteral("В «Файл 1» есть знаки, которые не являются шестнадцатеричными цифрами: «\U0001F600».\n"
-                                                           "В «Файл 2» есть знаки, которые не являются шестнадцатеричными цифрами: «\U0001F601».\n"
-                                                           "Первое различие — знак 3: «\U0001F600» у «Файл 1», «\U0001F601» у «Файл 2».");
-        QTest::newRow("lengths of other algorithms") << md5 << sha1 << false << sha256 << diff
-                                                     << QStringLiteral("Длина разная: у «Файл 1» 32 знака (как у MD5), у «Файл 2» 40 знаков (как у SHA1).\n"
-                                                                       "У «Файл 1» длина 32 (как у MD5), а выбран SHA256 (64 знака).\n"
-                                                                       "У «Файл 2» длина 40 (как у SHA1), а выбран SHA256 (64 знака).\n"
-                                                                       "Первое различие — знак 2: «4» у «Файл 1», «a» у «Файл 2».");
-        QTest::newRow("a prefix") << QStringLiteral("sha256:") + empty << empty << false << sha256 << diff
-                                  << QStringLiteral("Длина разная: у «Файл 1» 71 знак, у «Файл 2» 64 знака (как у SHA256).\n"
-                                                    "У «Файл 1» длина 71, а выбран SHA256 (64 знака).\n"
-                                                    "В «Файл 1» перед hash-суммой стоит «sha256:».\n"
-                                                    "Первое различие — знак 1: «s» у «Файл 1», «e» у «Файл 2».");
+                                  << QStringLiteral("Совпадают все 64 знака (регистр латинских букв не учитывался).");
+        QTest::newRow("case counts") << empty.toUpper() << empty << true << sha256 << diff
+                                     << QStringLiteral("Hash-суммы различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.\n"
+                                                       "Что сделать: снимите флажок «Учитывать регистр».");
+        QTest::newRow("one typo") << empty << oneWrong << false << sha256 << diff
+                                  << QStringLiteral("Различается только один знак — 17-й: «9» в hash-сумме файла 1, «0» в hash-сумме файла 2. Похоже на опечатку.\n"
+                                                    "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
+        QTest::newRow("neighbours swapped") << empty << swapped << false << sha256 << diff
+                                            << QStringLiteral("Переставлены соседние знаки — 21-й и 22-й: «f», «4» в hash-сумме файла 1 и «4», «f» в hash-сумме файла 2. Похоже на опечатку.\n"
+                                                              "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
+        QTest::newRow("three typos") << empty << threeTypos << false << sha256 << diff
+                                     << QStringLiteral("Различаются только 3 знака из 64: 1-й, 12-й и 53-й. Похоже на опечатки.\n"
+                                                       "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
+        QTest::newRow("another file") << empty << QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+                                      << false << sha256 << diff
+                                      << QStringLiteral("Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью).\n"
+                                                        "Что сделать: проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл заново и вычислите hash-сумму ещё раз.");
+        QTest::newRow("line break pasted with it") << empty << empty + QStringLiteral("\r\n") << false << sha256 << diff
+                                                   << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: возврат каретки (U+000D) в конце, перевод строки (U+000A) в конце.\n")
+                                                          + identical + QStringLiteral("Что сделать: удалите пробелы и переводы строк в начале и в конце.");
+        QTest::newRow("web page: zero-width space, soft hyphen") << empty.left(10) + QChar(0x200b) + empty.mid(10, 20) + QChar(0xad) + empty.mid(30) << empty << false << sha256 << diff
+                                                                 << QStringLiteral("В hash-сумме файла 1 есть невидимые знаки: пробел нулевой ширины (U+200B) внутри, мягкий перенос (U+00AD) внутри.\n")
+                                                                        + identical + QStringLiteral("Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего).");
+        QTest::newRow("byte-order mark, no-break space") << QChar(0xfeff) + empty << empty + QChar(0xa0) << false << sha256 << diff
+                                                         << QStringLiteral("В hash-сумме файла 1 есть невидимые знаки: метка порядка байтов (U+FEFF) в начале.\n"
+                                                                           "В hash-сумме файла 2 есть невидимые знаки: неразрывный пробел (U+00A0) в конце.\n")
+                                                                + identical + QStringLiteral("Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего).");
+        QTest::newRow("MD5 against SHA256") << empty << md5 << false << sha256 << diff
+                                            << QStringLiteral("Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
+                                                              "Что сделать: выберите алгоритм MD5 (его hash-сумма — 32 знака) и вычислите hash-сумму файла заново.");
+        QTest::newRow("SHA-512 from the download page") << empty << sha512 << false << sha256 << diff
+                                                        << QStringLiteral("Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 128 знаков (как у SHA-512): это hash-суммы разных алгоритмов.\n"
+                                                                          "Что сделать: SHA-512 программа не вычисляет: найдите для этого файла hash-сумму SHA256, SHA1 или MD5 и сравните с ней.");
+        QTest::newRow("both MD5, SHA256 chosen") << md5 << md5.toUpper() + QLatin1Char(' ') << true << sha256 << diff
+                                                 << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) в конце.\n"
+                                                                   "Если оставить только hash-суммы, они различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.\n"
+                                                                   "В обеих hash-суммах по 32 знака (как у MD5), а выбран SHA256 (64 знака).\n"
+                                                                   "Что сделать: удалите пробелы и переводы строк в начале и в конце; снимите флажок «Учитывать регистр»; выберите алгоритм MD5.");
         QTest::newRow("a sha256sum line") << empty << empty + QStringLiteral("  disk.iso") << false << sha256 << diff
-                                          << QStringLiteral("Длина разная: у «Файл 1» 64 знака (как у SHA256), у «Файл 2» 74 знака.\n"
-                                                            "У «Файл 2» длина 74, а выбран SHA256 (64 знака).\n"
-                                                            "В «Файл 2» за hash-суммой стоит имя файла «disk.iso», как пишет sha256sum.\n"
-                                                            "«Файл 1» совпадает с началом «Файл 2», дальше у «Файл 2» ещё 10 знаков.");
-        QTest::newRow("a BSD line") << QStringLiteral("MD5 (disk.iso) = ") + md5 << md5 << false << none << diff
-                                    << QStringLiteral("Длина разная: у «Файл 1» 49 знаков, у «Файл 2» 32 знака (как у MD5).\n"
-                                                      "В «Файл 1» это строка вида «SHA256 (файл) = hash-сумма», файл «disk.iso».\n"
-                                                      "Первое различие — знак 1: «M» у «Файл 1», «d» у «Файл 2».");
-        QTest::newRow("all at once") << QStringLiteral("SHA1=ABC ") << QStringLiteral("abc") << true << int(Algorithm::Md5) << diff
-                                     << QStringLiteral("Длина разная: у «Файл 1» 9 знаков, у «Файл 2» 3 знака.\n"
-                                                       "У «Файл 1» длина 9, а выбран MD5 (32 знака).\n"
-                                                       "У «Файл 2» длина 3, а выбран MD5 (32 знака).\n"
-                                                       "В конце «Файл 1» лишние пробелы или управляющие знаки: 1.\n"
-                                                       "В «Файл 1» перед hash-суммой стоит «SHA1=».\n"
-                                                       "Первое различие — знак 1: «S» у «Файл 1», «a» у «Файл 2».");
+                                          << QStringLiteral("В hash-сумме файла 2 — строка программы sha256sum: hash-сумма SHA256 и за ней имя файла «disk.iso».\n")
+                                                 + identical + onlyTheSum;
+        QTest::newRow("an md5sum line, another file") << md5 << QStringLiteral("ba7816bf8f01cfea414140de5dae2223 *disk.iso") << false << int(Algorithm::Md5) << diff
+                                                      << QStringLiteral("В hash-сумме файла 2 — строка программы md5sum: hash-сумма MD5 и за ней имя файла «disk.iso».\n"
+                                                                        "Различаются 28 знаков из 32: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью).\n")
+                                                             + onlyTheSum.chopped(1) + QStringLiteral("; проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл заново и вычислите hash-сумму ещё раз.");
+        QTest::newRow("a BSD line names MD5") << QStringLiteral("MD5 (disk.iso) = ") + md5 << md5 << false << none << diff
+                                              << QStringLiteral("В hash-сумме файла 1 — строка вида «MD5 (файл) = hash-сумма», как её пишут md5 и shasum: hash-сумма MD5 файла «disk.iso».\n")
+                                                     + identical + onlyTheSum;
+        QTest::newRow("a prefix") << QStringLiteral("sha256:") + empty << empty << false << sha256 << diff
+                                  << QStringLiteral("В hash-сумме файла 1 перед самой hash-суммой стоит «sha256:».\n") + identical + onlyTheSum;
+        QTest::newRow("a PowerShell table") << QStringLiteral("\r\nAlgorithm       Hash                                                                   Path\r\n"
+                                                              "---------       ----                                                                   ----\r\n"
+                                                              "SHA256          ") + empty.toUpper() + QStringLiteral("       C:\\Users\\u\\Downloads\\disk.iso\r\n\r\n")
+                                            << empty << false << sha256 << diff
+                                            << QStringLiteral("В hash-сумме файла 1 — строка таблицы Get-FileHash из PowerShell: hash-сумма SHA256 файла «C:\\Users\\u\\Downloads\\disk.iso».\n")
+                                                   + identical + onlyTheSum;
+        QTest::newRow("certutil, bytes apart") << empty << QStringLiteral("SHA256 hash of disk.iso:\r\ne3 b0 c4 42 98 fc 1c 14 9a fb f4 c8 99 6f b9 24 27 ae 41 e4 64 9b 93 4c a4 95 99 1b 78 52 b8 55\r\n"
+                                                                          "CertUtil: -hashfile command completed successfully.")
+                                               << false << sha256 << diff
+                                               << QStringLiteral("В hash-сумме файла 2 — вывод certutil -hashfile: hash-сумма SHA256 файла «disk.iso».\n") + identical + onlyTheSum;
+        QTest::newRow("Base64 with its prefix") << empty << QStringLiteral("sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=") << false << sha256 << diff
+                                                << QStringLiteral("Hash-сумма файла 2 записана в Base64, а не шестнадцатеричными цифрами: это 32 байта, как у SHA256.\n")
+                                                       + identical + QStringLiteral("Что сделать: вставьте вместо hash-суммы файла 2 ту же hash-сумму шестнадцатеричными цифрами: ") + empty + QLatin1Char('.');
+        QTest::newRow("Base64 of MD5") << empty << QStringLiteral("1B2M2Y8AsgTpgAmY7PhCfg==") << false << sha256 << diff
+                                       << QStringLiteral("Hash-сумма файла 2 записана в Base64, а не шестнадцатеричными цифрами: это 16 байт, как у MD5.\n"
+                                                         "Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
+                                                         "Что сделать: вставьте вместо hash-суммы файла 2 ту же hash-сумму шестнадцатеричными цифрами: ") + md5
+                                              + QStringLiteral("; выберите алгоритм MD5 (его hash-сумма — 32 знака) и вычислите hash-сумму файла заново.");
+        QTest::newRow("Cyrillic look-alikes") << empty << lookAlikes << false << sha256 << diff
+                                              << QStringLiteral("В hash-сумме файла 2 есть буквы, которые только выглядят как шестнадцатеричные цифры: 1-й знак — кириллическая «е» вместо латинской «e»; 5-й знак — кириллическая «с» вместо латинской «c».\n")
+                                                     + identical + QStringLiteral("Что сделать: замените их латинскими буквами и цифрами (проще всего набрать hash-сумму файла 2 заново в английской раскладке).");
+        QTest::newRow("letters O and l for digits") << QStringLiteral("00") + md5.mid(2, 28) + QStringLiteral("11") << QStringLiteral("Оo") + md5.mid(2, 28) + QStringLiteral("lI") << false << none << diff
+                                                    << QStringLiteral("В hash-сумме файла 2 есть буквы, которые только выглядят как шестнадцатеричные цифры: 1-й знак — кириллическая «О» вместо цифры 0; 2-й знак — латинская «o» вместо цифры 0; 31-й знак — латинская «l» вместо цифры 1; 32-й знак — латинская «I» вместо цифры 1.\n")
+                                                           + identical + QStringLiteral("Что сделать: замените их латинскими буквами и цифрами (проще всего набрать hash-сумму файла 2 заново в английской раскладке).");
+        QTest::newRow("typed in the Russian layout") << russianLayout << empty << false << sha256 << diff
+                                                     << QStringLiteral("Hash-сумма файла 1 набрана в русской раскладке: «у», «и», «с», «а» и «ф» стоят на месте латинских букв (на клавишах a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).\n")
+                                                            + identical + QStringLiteral("Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 1 заново.");
+        QTest::newRow("copied short") << empty.left(60) << empty << false << sha256 << diff
+                                      << QStringLiteral("Hash-сумма файла 1 совпадает с началом hash-суммы файла 2, но короче на 4 знака: скорее всего, её скопировали не целиком.\n"
+                                                        "Что сделать: скопируйте hash-сумму файла 1 целиком.");
+        QTest::newRow("no hash-сумма at all") << empty << QStringLiteral("не та строка") << false << sha256 << diff
+                                              << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) внутри.\n"
+                                                                "В hash-сумме файла 2 есть знаки, которых в hash-сумме не бывает: «н», «е», «т», «а», «с».\n"
+                                                                "Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 10 знаков.\n"
+                                                                "Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего); "
+                                                                "проверьте, что в hash-сумме файла 2 скопирована именно hash-сумма; проверьте, что обе hash-суммы скопированы целиком.");
+        QTest::newRow("surrogate pairs") << QStringLiteral("ab\U0001F600") << QStringLiteral("ab\U0001F601") << false << none << diff
+                                         << QStringLiteral("В hash-сумме файла 1 есть знаки, которых в hash-сумме не бывает: «\U0001F600».\n"
+                                                           "В hash-сумме файла 2 есть знаки, которых в hash-сумме не бывает: «\U0001F601».\n"
+                                                           "Различается только один знак — 3-й: «\U0001F600» в hash-сумме файла 1, «\U0001F601» в hash-сумме файла 2. Похоже на опечатку.\n"
+                                                           "Что сделать: проверьте, что в hash-сумме файла 1 скопирована именно hash-сумма; проверьте, что в hash-сумме файла 2 скопирована именно hash-сумма; исправьте этот знак, сверив его с источником hash-суммы.");
     }
     void compare()
     {
@@ -236,16 +291,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("explanation");
-        QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Совпали все знаки: 0 (без учёта регистра латинских букв).");
+        QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Обе hash-суммы пусты.");
         QTest::newRow("one empty") << QString() << QStringLiteral("ab")
-                                   << QStringLiteral("Длина разная: у «Файл 1» 0 знаков, у «Файл 2» 2 знака.\n"
-                                                     "«Файл 1» совпадает с началом «Файл 2», дальше у «Файл 2» ещё 2 знака.");
+                                   << QStringLiteral("Длина разная: в hash-сумме файла 1 — 0 знаков, в hash-сумме файла 2 — 2 знака.\n"
+                                                     "Что сделать: проверьте, что обе hash-суммы скопированы целиком.");
         QTest::newRow("100 000 characters, the last differs")
             << QString(99999, QLatin1Char('a')) + QLatin1Char('b') << QString(100000, QLatin1Char('a'))
-            << QStringLiteral("Первое различие — знак 100\u00a0000: «b» у «Файл 1», «a» у «Файл 2».");
+            << QStringLiteral("Различается только один знак — 100\u00a0000-й: «b» в hash-сумме файла 1, «a» в hash-сумме файла 2. Похоже на опечатку.\n"
+                              "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
-                                               << QStringLiteral("В «Файл 1» есть знаки, которые не являются шестнадцатеричными цифрами: U+D83D.\n"
-                                                                 "Первое различие — знак 2: U+D83D у «Файл 1», «b» у «Файл 2».");
+                                               << QStringLiteral("В hash-сумме файла 1 есть знаки, которых в hash-сумме не бывает: знак U+D83D.\n"
+                                                                 "Различается только один знак — 2-й: знак U+D83D в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
+                                                                 "Что сделать: проверьте, что в hash-сумме файла 1 скопирована именно hash-сумма; исправьте этот знак, сверив его с источником hash-суммы.");
     }
     void explanationAtTheEdges()
     {

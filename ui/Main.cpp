@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "ui_Main.h"
 
+#include "Announcement.h"
 #include "BackgroundTasks.h"
 #include "ButtonPictures.h"
 #include "Errors.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QToolTip>
 
 #include <climits>
 
@@ -35,6 +37,14 @@ constexpr int kClientHeight = 407;
 constexpr QSize kResultSize(116, 13);
 
 const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
+
+// Shift+F1 before any comparison.
+const QString kNothingToExplain =
+    QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter).");
+// How long the explanation asked for by Shift+F1 stays, unless a key or the
+// mouse takes it away first.
+constexpr int kExplanationShownMs = 60000;
+const QString kCompareHint = QStringLiteral("Сравнить hash-суммы (Ctrl+Enter). Почему результат такой — Shift+F1");
 
 void setTextIfChanged(QLineEdit *edit, const QString &text)
 {
@@ -63,6 +73,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     m_tasks = new BackgroundTasks(this);
     m_longText = new LongTextFields(this);
+    m_announcement = new Announcement(this);
     m_slots = {
         SlotWidgets{SlotId::One, ui->GroupBox1, ui->Edit1, ui->Edit2, ui->SpeedButton1, ui->sbGetCheckSum1,
                     ui->SpeedButton3, ui->aGetHash1, ui->aSaveHash1},
@@ -199,6 +210,9 @@ void TfrmMain::bindShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { ui->aCompare->trigger(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Button1Click(); }},
         {QKeySequence(Qt::Key_F1), [this] { ui->N2->trigger(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { explainResult(); }},
+        // Tooltips here go only with the mouse: Esc takes the one Shift+F1 showed.
+        {QKeySequence(Qt::Key_Escape), [] { QToolTip::hideText(); }},
         // Alt alone reaches the menu through the style; F10 as on other
         // Linux desktop programs.
         {QKeySequence(Qt::Key_F10), [this] { ui->MainMenu1->setActiveAction(ui->N1->menuAction()); }},
@@ -220,6 +234,9 @@ void TfrmMain::describeForScreenReaders()
         return frame ? what + QStringLiteral(" — ") + frame->title() : what;
     };
     ui->ComboBox1->setAccessibleName(name(ui->Label4->text(), nullptr));
+    // The way to the explanation, beside the result line.
+    ui->Button3->setToolTip(kCompareHint);
+    ui->Button3->setAccessibleDescription(kCompareHint);
     ui->Label4->setBuddy(ui->ComboBox1);
     const std::pair<QLabel *, QLabel *> captions[] = {{ui->Label1, ui->Label5}, {ui->Label2, ui->Label6}};
     for (const SlotWidgets &slot : m_slots) {
@@ -334,7 +351,11 @@ void TfrmMain::aSaveHash2Execute()
 
 void TfrmMain::aCompareExecute()
 {
+    const bool compares = canCompare(m_ws);
     runCommand([this] { compareHashes(m_ws); });
+    // Spoken wherever the focus is: the user stays in the hash field.
+    if (compares)
+        m_announcement->announce(m_ws.result, m_ws.explanation);
 }
 
 void TfrmMain::aGetHash1Update()
@@ -472,6 +493,16 @@ void TfrmMain::showExplanation()
     // the verdict by a screen reader.
     ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString() : toolTipText(m_ws.explanation, ui->Label3));
     ui->Label3->setAccessibleDescription(m_ws.explanation);
+}
+
+void TfrmMain::explainResult()
+{
+    // The tooltip, for those who do not point at the result line; it stays
+    // until a key is pressed or the mouse moves. A screen reader hears it too.
+    const QString text = m_ws.explanation.isEmpty() ? kNothingToExplain : m_ws.explanation;
+    QToolTip::showText(ui->Label3->mapToGlobal(QPoint(0, ui->Label3->height())), toolTipText(text, ui->Label3),
+                       ui->Label3, QRect(), kExplanationShownMs);
+    m_announcement->announce(m_ws.result, text);
 }
 
 std::optional<QString> TfrmMain::chooseFile()

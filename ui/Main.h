@@ -16,6 +16,7 @@ class TfrmMain;
 }
 
 class BackgroundTasks;
+class Announcement;
 class LongTextFields;
 class QAction;
 class QFileDialog;
@@ -100,6 +101,8 @@ private:
     void runCommand(const std::function<void()> &command);
     void showWorkspace();
     void showExplanation();
+    // Shift+F1: the explanation of the verdict, without the mouse.
+    void explainResult();
     // Whether a control's change is the user's to take into the workspace.
     bool takesInput();
     void showError(const QString &message);
@@ -112,6 +115,7 @@ private:
     std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;
     LongTextFields *m_longText;
+    Announcement *m_announcement;
     sumvera::Workspace m_ws;
     bool m_commandRunning = false;
     bool m_showing = false;

@@ -119,7 +119,7 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
     QMessageBox box(icon, QGuiApplication::applicationDisplayName(), QStringLiteral("x"), buttons, parent);
     box.setTextFormat(Qt::PlainText);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
-        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Ok, QStringLiteral("ОК")},
         {QMessageBox::Yes, QStringLiteral("Да")},
         {QMessageBox::No, QStringLiteral("Нет")},
     };

@@ -45,7 +45,7 @@ ProgressDialog::ProgressDialog(const sumvera::TaskInfo &info, const sumvera::Tas
     , m_bar(new QProgressBar(this))
 {
     // The title and the bar say what is under way (a screen reader names
-    // both): «Вычисляется SHA256 файла — Sumvera».
+    // both): «Вычисляется hash-сумма SHA256 файла — Sumvera».
     setWindowTitle(info.what + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName());
     m_bar->setAccessibleName(info.what);
     // Not modal: the main window stays closable from its title bar, which a
@@ -71,7 +71,7 @@ ProgressDialog::ProgressDialog(const sumvera::TaskInfo &info, const sumvera::Tas
 
 void ProgressDialog::refuseCancel()
 {
-    m_note = QStringLiteral("Файл контрольной суммы уже заменяется, отменить сохранение нельзя");
+    m_note = QStringLiteral("Файл с hash-суммой уже заменяется, отменить сохранение нельзя");
     setCancelButton(nullptr);
     refresh();
     show();
