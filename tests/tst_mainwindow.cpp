@@ -887,17 +887,12 @@ private Q_SLOTS:
     // is the text it shows. It has no name of its own, which would hide the
     // text and stop the NameChanged events a label sends when its text
     // changes.
-    // The verdict and why: the result line's text is its accessible name,
-    // the explanation its tooltip and accessible description; no verdict, no
-    // explanation.
     // After a comparison a screen reader speaks the verdict and why, with
     // the focus left where it was; Shift+F1 shows the explanation to those
     // who do not point at the result line, and says it again.
     void verdictAnnouncedAndShownByKeyboard()
     {
-        auto *announcement = w->findChild<QWidget *>(QStringLiteral("announcement"));
-        QVERIFY(announcement);
-        QVERIFY(announcement->focusPolicy() == Qt::NoFocus);
+        // Each announcement is a new notification shown, the one before gone.
         int shown = 0;
         struct ShowCounter : QObject
         {
@@ -906,13 +901,17 @@ private Q_SLOTS:
                 : count(c)
             {
             }
-            bool eventFilter(QObject *, QEvent *e) override
+            bool eventFilter(QObject *o, QEvent *e) override
             {
-                count += e->type() == QEvent::Show;
+                count += e->type() == QEvent::Show && o->objectName() == QLatin1String("announcement");
                 return false;
             }
         } counter(shown);
-        announcement->installEventFilter(&counter);
+        qApp->installEventFilter(&counter);
+        const auto announcement = [this] {
+            const QList<QWidget *> all = w->findChildren<QWidget *>(QStringLiteral("announcement"));
+            return all.size() == 1 ? all.first() : nullptr;
+        };
 
         QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
@@ -927,7 +926,10 @@ private Q_SLOTS:
         QTest::keyClick(edit(4), Qt::Key_Return);
         QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
         QCOMPARE(shown, before + 1);
-        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(announcement);
+        QVERIFY(announcement());
+        QVERIFY(announcement()->isVisible());
+        QVERIFY(announcement()->focusPolicy() == Qt::NoFocus);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(announcement());
         QCOMPARE(spoken->role(), QAccessible::Notification);
         QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Результат сравнения: Разные"));
         QCOMPARE(spoken->text(QAccessible::Description), w->workspace().explanation);
@@ -940,6 +942,7 @@ private Q_SLOTS:
         // The tooltip wraps long lines at spaces.
         QCOMPARE(renderedText(QToolTip::text()).simplified(), w->workspace().explanation.simplified());
         QCOMPARE(shown, before + 2);
+        QVERIFY(announcement()); // the one before is gone
         QCOMPARE(QApplication::focusWidget(), edit(4));
         QTest::keyClick(edit(4), Qt::Key_Escape);
         QTRY_VERIFY(!QToolTip::isVisible());
@@ -950,6 +953,9 @@ private Q_SLOTS:
                  child(QStringLiteral("Button3"))->toolTip());
     }
 
+    // The verdict and why: the result line's text is its accessible name,
+    // the explanation its tooltip and accessible description; no verdict, no
+    // explanation.
     void verdictAndWhyReachScreenReaders()
     {
         edit(2)->setText(QStringLiteral("ABC"));

@@ -73,7 +73,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     m_tasks = new BackgroundTasks(this);
     m_longText = new LongTextFields(this);
-    m_announcement = new Announcement(this);
+    m_announcement = std::make_unique<Announcement>(this);
     m_slots = {
         SlotWidgets{SlotId::One, ui->GroupBox1, ui->Edit1, ui->Edit2, ui->SpeedButton1, ui->sbGetCheckSum1,
                     ui->SpeedButton3, ui->aGetHash1, ui->aSaveHash1},

@@ -115,7 +115,7 @@ private:
     std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;
     LongTextFields *m_longText;
-    Announcement *m_announcement;
+    std::unique_ptr<Announcement> m_announcement;
     sumvera::Workspace m_ws;
     bool m_commandRunning = false;
     bool m_showing = false;
