@@ -117,11 +117,31 @@ std::vector<char32_t> codePoints(const QString &text)
     return points;
 }
 
+// How many characters codePoints() would give, without making them.
+qsizetype pointCount(const QString &text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return text.size() - pairs;
+}
+
 QString fromPoints(const std::vector<char32_t> &points)
 {
     QString text;
-    for (const char32_t c : points)
-        text += c >= 0xd800 && c <= 0xdfff ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+    text.reserve(qsizetype(points.size()));
+    for (const char32_t c : points) {
+        if (QChar::requiresSurrogates(c)) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(char16_t(c)); // a lone surrogate stays itself
+        }
+    }
     return text;
 }
 
@@ -130,9 +150,31 @@ QString code(char32_t c)
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+// Whether nobody sees the character: blanks, line breaks, format characters.
+bool isInvisible(char32_t c)
+{
+    if (c >= 0x21 && c < 0x7f)
+        return false; // the hex digits and the rest of ASCII, quickly
+    if (c <= 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xa0 || c == 0xad)
+        return true;
+    if (c >= 0xd800 && c <= 0xdfff)
+        return false; // half a pair is shown as a code
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The name of a character nobody sees, or an empty string for one that is seen.
 QString invisibleName(char32_t c)
 {
+    if (!isInvisible(c))
+        return QString();
     switch (c) {
     case U' ': return QStringLiteral("пробел");
     case U'\t': return QStringLiteral("табуляция");
@@ -339,9 +381,9 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
 
     // Characters nobody sees: where they are, in words.
     qsizetype begin = 0, end = static_cast<qsizetype>(all.size());
-    while (begin < end && !invisibleName(all[size_t(begin)]).isEmpty())
+    while (begin < end && isInvisible(all[size_t(begin)]))
         ++begin;
-    while (end > begin && !invisibleName(all[size_t(end - 1)]).isEmpty())
+    while (end > begin && isInvisible(all[size_t(end - 1)]))
         --end;
     std::vector<char32_t> seen; // the text without them
     struct Invisible
@@ -353,7 +395,7 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
     std::vector<Invisible> invisibles; // each character once, where it first is
     for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
         const char32_t c = all[size_t(i)];
-        if (invisibleName(c).isEmpty()) {
+        if (!isInvisible(c)) {
             seen.push_back(c);
             continue;
         }
@@ -426,14 +468,14 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
                   && (otherHex.compare(byLayout, Qt::CaseInsensitive) == 0
                       || (layoutOnly && otherHex.compare(byLook, Qt::CaseInsensitive) != 0));
     if (useLayout) {
-        QStringList letters;
+        std::vector<char32_t> distinct;
         for (const char32_t c : rest) {
-            if (russianKey(c) && !isHexDigit(c)) {
-                const QString l = QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
-                if (!letters.contains(l))
-                    letters << l;
-            }
+            if (!isHexDigit(c) && russianKey(c) && std::find(distinct.begin(), distinct.end(), c) == distinct.end())
+                distinct.push_back(c);
         }
+        QStringList letters;
+        for (const char32_t c : distinct)
+            letters << QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
         r.causes << QStringLiteral("%1 набрана в русской раскладке: %2 стоят на месте латинских букв (на клавишах "
                                    "a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).")
                         .arg(capitalized(slot.nominative), listed(letters));
@@ -507,7 +549,7 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
     const auto same = [caseSensitive](const QString &a, const QString &b) {
         return caseSensitive ? a == b : upperAscii(a) == upperAscii(b);
     };
-    const qsizetype length1 = static_cast<qsizetype>(codePoints(hash1).size());
+    const qsizetype length1 = pointCount(hash1);
     if (same(hash1, hash2)) {
         const QString unfolded = caseSensitive ? QString() : QStringLiteral(" (регистр латинских букв не учитывался)");
         if (length1 == 0)
@@ -518,6 +560,21 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
     }
 
     const std::array<SlotName, 2> names = {slotName(0), slotName(1)};
+    // A text this long is no hash-сумма, whatever it holds: a file's
+    // content pasted by mistake, say. It is not read closer.
+    const std::array<qsizetype, 2> lengths = {length1, pointCount(hash2)};
+    if (lengths[0] > kLineLimit || lengths[1] > kLineLimit) {
+        QStringList said, steps;
+        for (size_t slot = 0; slot < 2; ++slot) {
+            if (lengths[slot] <= kLineLimit)
+                continue;
+            said << QStringLiteral("В %1 — %2: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).")
+                        .arg(names[slot].prepositional, characters(lengths[slot]));
+            steps << QStringLiteral("вставьте в поле %1 только саму hash-сумму").arg(names[slot].genitive);
+        }
+        said << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
+        return said.join(QLatin1Char('\n'));
+    }
     // Each text is read once plainly, to know the other's digits, then for good.
     const Reading first1 = readText(hash1, names[0], QString());
     const Reading first2 = readText(hash2, names[1], QString());
@@ -577,9 +634,10 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
         // The same length: how many characters differ tells a typo from
         // another file. A changed file changes nearly every character.
         const std::vector<char32_t> pa = codePoints(a), pb = codePoints(b);
-        const auto equal = [&same](char32_t x, char32_t y) {
-            return same(QString::fromUcs4(&x, 1), QString::fromUcs4(&y, 1));
+        const auto folded = [caseSensitive](char32_t c) {
+            return !caseSensitive && c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
         };
+        const auto equal = [&folded](char32_t x, char32_t y) { return folded(x) == folded(y); };
         std::vector<size_t> differ;
         for (size_t i = 0; i < pa.size(); ++i) {
             if (!equal(pa[i], pb[i]))

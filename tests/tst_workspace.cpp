@@ -297,7 +297,16 @@ private Q_SLOTS:
                                                      "Что сделать: проверьте, что обе hash-суммы скопированы целиком.");
         QTest::newRow("100 000 characters, the last differs")
             << QString(99999, QLatin1Char('a')) + QLatin1Char('b') << QString(100000, QLatin1Char('a'))
-            << QStringLiteral("Различается только один знак — 100\u00a0000-й: «b» в hash-сумме файла 1, «a» в hash-сумме файла 2. Похоже на опечатку.\n"
+            << QStringLiteral("В hash-сумме файла 1 — 100\u00a0000 знаков: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
+                              "В hash-сумме файла 2 — 100\u00a0000 знаков: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
+                              "Что сделать: вставьте в поле hash-суммы файла 1 только саму hash-сумму; вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("a whole text pasted, 8 193 characters with two surrogate pairs")
+            << QStringLiteral("ab") << QString(8191, QLatin1Char('x')) + QStringLiteral("\U0001F600\U0001F600")
+            << QStringLiteral("В hash-сумме файла 2 — 8\u00a0193 знака: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
+                              "Что сделать: вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("8 192 characters are still read")
+            << QString(8192, QLatin1Char('a')) << QString(8191, QLatin1Char('a')) + QLatin1Char('b')
+            << QStringLiteral("Различается только один знак — 8\u00a0192-й: «a» в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
                               "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
                                                << QStringLiteral("В hash-сумме файла 1 есть знаки, которых в hash-сумме не бывает: знак U+D83D.\n"
