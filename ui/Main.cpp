@@ -16,6 +16,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QScreen>
@@ -211,8 +212,6 @@ void TfrmMain::bindShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Button1Click(); }},
         {QKeySequence(Qt::Key_F1), [this] { ui->N2->trigger(); }},
         {QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { explainResult(); }},
-        // Tooltips here go only with the mouse: Esc takes the one Shift+F1 showed.
-        {QKeySequence(Qt::Key_Escape), [] { QToolTip::hideText(); }},
         // Alt alone reaches the menu through the style; F10 as on other
         // Linux desktop programs.
         {QKeySequence(Qt::Key_F10), [this] { ui->MainMenu1->setActiveAction(ui->N1->menuAction()); }},
@@ -262,6 +261,18 @@ void TfrmMain::fitCaptionsToFont()
     constexpr int kButtonMargins = 12;
     for (QPushButton *button : {ui->Button1, ui->Button3})
         widenToFit(button, button->fontMetrics().horizontalAdvance(button->text()) + kButtonMargins);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Tooltips here go only with the mouse: Esc, which no field of the
+    // window takes, hides the one Shift+F1 showed. (Not a shortcut: that
+    // would take Esc from the progress window while this one is active.)
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && QToolTip::isVisible()) {
+        QToolTip::hideText();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
