@@ -23,14 +23,14 @@ constexpr int kNamedAtMost = 5;
 struct KnownAlgorithm
 {
     const char16_t *name;
-    int bytes;
     const char16_t *coreutilsTool;
+    qsizetype bytes;
     bool computed; // by this program
 };
 constexpr KnownAlgorithm kKnown[] = {
-    {u"MD5", 16, u"md5sum", true},         {u"SHA1", 20, u"sha1sum", true},
-    {u"SHA-224", 28, u"sha224sum", false}, {u"SHA256", 32, u"sha256sum", true},
-    {u"SHA-384", 48, u"sha384sum", false}, {u"SHA-512", 64, u"sha512sum", false},
+    {u"MD5", u"md5sum", 16, true},         {u"SHA1", u"sha1sum", 20, true},
+    {u"SHA-224", u"sha224sum", 28, false}, {u"SHA256", u"sha256sum", 32, true},
+    {u"SHA-384", u"sha384sum", 48, false}, {u"SHA-512", u"sha512sum", 64, false},
 };
 
 const KnownAlgorithm *knownByHexLength(qsizetype length)
@@ -67,9 +67,9 @@ SlotName slotName(int slot)
 }
 
 // "16 байт", "32 байта".
-QString bytes(int count)
+QString bytes(qsizetype count)
 {
-    const int last = count % 10, lastTwo = count % 100;
+    const qsizetype last = count % 10, lastTwo = count % 100;
     const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
     return QString::number(count) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
 }
