@@ -946,6 +946,14 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), edit(4));
         QTest::keyClick(edit(4), Qt::Key_Escape);
         QTRY_VERIFY(!QToolTip::isVisible());
+        // The selector keeps its choice; Esc there hides the explanation too.
+        combo()->setCurrentIndex(1);
+        combo()->setFocus();
+        QTest::keyClick(combo(), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::keyClick(combo(), Qt::Key_Escape);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(combo()->currentIndex(), 1);
 
         // The way there is told beside the result line.
         QVERIFY(child(QStringLiteral("Button3"))->toolTip().contains(QStringLiteral("Shift+F1")));
