@@ -7,31 +7,37 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace sumvera {
 
 namespace {
 
-// Texts longer than this are never a line of another tool or a Base64
-// digest: the patterns are not run on them.
+// Texts longer than this are no hash-сумма in any form (the longest, SHA-512
+// in hex, is 128 characters): they are not read closer.
 constexpr qsizetype kLineLimit = 8192;
 // Named one by one, at most this many; the rest are counted.
 constexpr int kNamedAtMost = 5;
 
-// Digest lengths people meet, the program's three and the others.
+// Digest lengths people meet: the program's three, under the names the
+// selector gives them, and the others.
 struct KnownAlgorithm
 {
     const char16_t *name;
     const char16_t *coreutilsTool;
     qsizetype bytes;
-    bool computed; // by this program
 };
 constexpr KnownAlgorithm kKnown[] = {
-    {u"MD5", u"md5sum", 16, true},         {u"SHA1", u"sha1sum", 20, true},
-    {u"SHA-224", u"sha224sum", 28, false}, {u"SHA256", u"sha256sum", 32, true},
-    {u"SHA-384", u"sha384sum", 48, false}, {u"SHA-512", u"sha512sum", 64, false},
+    {u"MD5", u"md5sum", 16},         {u"SHA1", u"sha1sum", 20},       {u"SHA-224", u"sha224sum", 28},
+    {u"SHA256", u"sha256sum", 32}, {u"SHA-384", u"sha384sum", 48}, {u"SHA-512", u"sha512sum", 64},
 };
+
+// The program's own algorithm of that name, if it computes it.
+std::optional<Algorithm> computed(const KnownAlgorithm &a)
+{
+    return algorithmFromName(QString::fromUtf16(a.name));
+}
 
 const KnownAlgorithm *knownByHexLength(qsizetype length)
 {
@@ -66,12 +72,19 @@ SlotName slotName(int slot)
             QStringLiteral("hash-сумму файла ") + n, QStringLiteral("hash-сумме файла ") + n};
 }
 
+// The word that goes with a count in Russian: 1 знак, 3 знака, 11 знаков.
+QString pluralForm(qsizetype count, const char16_t *one, const char16_t *few, const char16_t *many)
+{
+    const qsizetype last = count % 10, lastTwo = count % 100;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return QString::fromUtf16(many);
+    return QString::fromUtf16(last == 1 ? one : last >= 2 && last <= 4 ? few : many);
+}
+
 // "16 байт", "32 байта".
 QString bytes(qsizetype count)
 {
-    const qsizetype last = count % 10, lastTwo = count % 100;
-    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-    return QString::number(count) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+    return QString::number(count) + QLatin1Char(' ') + pluralForm(count, u"байт", u"байта", u"байт");
 }
 
 QString capitalized(QString text)
@@ -192,8 +205,6 @@ QString invisibleName(char32_t c)
     case U'\ufeff': return QStringLiteral("метка порядка байтов");
     default: break;
     }
-    if (c >= 0xd800 && c <= 0xdfff)
-        return QString(); // half a pair is shown as it is, below
     if (c < 0x20 || (c >= 0x7f && c < 0xa0))
         return QStringLiteral("невидимый служебный знак");
     switch (QChar::category(c)) {
@@ -202,10 +213,8 @@ QString invisibleName(char32_t c)
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return QStringLiteral("перевод строки");
-    case QChar::Other_Format:
-        return QStringLiteral("невидимый знак");
     default:
-        return QString();
+        return QStringLiteral("невидимый знак"); // a format character
     }
 }
 
@@ -243,7 +252,18 @@ struct Reading
     QStringList causes;  // what stands in the way, a sentence each
     QStringList steps;   // what helps, each a clause
     bool changed = false; // hex is not simply the text
+
+    // Before letters are settled (see settle()): what is left of the text,
+    // and how it reads with look-alikes taken as digits or as typed in the
+    // Russian layout.
+    std::vector<char32_t> rest;
+    QString plain, byLook, byLayout;
+    bool layoutFits = false;  // Cyrillic letters there, and all hex in the layout
+    bool layoutOnly = false;  // a letter only the layout explains (ф, и, у)
+    bool lookFits = false;    // look-alikes there, and all hex as digits
 };
+
+enum class Letters { AsTyped, RussianLayout, LookAlikes };
 
 // Lines other tools print around a hash-сумма. Each fills hex, says what
 // the text is, with the algorithm and the file the line names.
@@ -372,9 +392,8 @@ QString whatLookAlikeIs(char32_t c)
     return QStringLiteral("латинская «%1» вместо цифры %2").arg(seen, meantText);
 }
 
-// Reads what a text holds; other is the other text's hash-сумма as read so
-// far (without look-alikes), to choose between two readings.
-Reading readText(const QString &text, const SlotName &slot, const QString &otherHex)
+// Reads what a text holds, all but which letters it meant (settle()).
+Reading readText(const QString &text, const SlotName &slot)
 {
     Reading r;
     const std::vector<char32_t> all = codePoints(text);
@@ -443,9 +462,7 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
     }
 
     // Letters that only look like hex digits, and hex typed in the Russian
-    // layout. Where both readings are possible, the one that matches the
-    // other hash-сумма wins, then the Russian layout when a letter only it
-    // explains is there.
+    // layout: both readings, for settle() to choose from.
     const auto mapped = [&rest](char32_t (*map)(char32_t)) {
         std::vector<char32_t> out = rest;
         for (char32_t &c : out) {
@@ -454,35 +471,61 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
         }
         return fromPoints(out);
     };
-    const bool hasCyrillic = std::any_of(rest.begin(), rest.end(), isCyrillic);
-    const QString byLook = mapped(lookAlike);
-    const QString byLayout = mapped(russianKey);
-    const bool layoutOnly = std::any_of(rest.begin(), rest.end(), [](char32_t c) {
+    r.plain = fromPoints(rest);
+    r.byLook = mapped(lookAlike);
+    r.byLayout = mapped(russianKey);
+    r.layoutFits = std::any_of(rest.begin(), rest.end(), isCyrillic) && isAllHex(r.byLayout);
+    r.layoutOnly = std::any_of(rest.begin(), rest.end(), [](char32_t c) {
         return c == U'ф' || c == U'и' || c == U'у' || c == U'Ф' || c == U'И' || c == U'У';
     });
-    const bool layoutFits = isAllHex(byLayout);
     // Look-alikes only where they make a hash-сумма: in any other text a
     // letter o is just a letter.
-    const bool lookFits = byLook != fromPoints(rest) && isAllHex(byLook);
-    bool useLayout = hasCyrillic && layoutFits
-                  && (otherHex.compare(byLayout, Qt::CaseInsensitive) == 0
-                      || (layoutOnly && otherHex.compare(byLook, Qt::CaseInsensitive) != 0));
-    if (useLayout) {
+    r.lookFits = r.byLook != r.plain && isAllHex(r.byLook);
+    r.rest = std::move(rest);
+    return r;
+}
+
+// Which letters the text meant. Where both readings are possible, the one
+// that matches the other hash-сумма wins, then the Russian layout when a
+// letter only it explains is there.
+Letters lettersMeant(const Reading &r, const QString &otherHex)
+{
+    if (r.layoutFits
+        && (otherHex.compare(r.byLayout, Qt::CaseInsensitive) == 0
+            || (r.layoutOnly && otherHex.compare(r.byLook, Qt::CaseInsensitive) != 0)))
+        return Letters::RussianLayout;
+    return r.lookFits ? Letters::LookAlikes : Letters::AsTyped;
+}
+
+QString hexWith(const Reading &r, Letters letters)
+{
+    switch (letters) {
+    case Letters::RussianLayout: return r.byLayout;
+    case Letters::LookAlikes: return r.byLook;
+    case Letters::AsTyped: break;
+    }
+    return r.plain;
+}
+
+// Takes the letters as meant: says so, and what is still no hex digit.
+void settle(Reading &r, Letters letters, const SlotName &slot)
+{
+    std::vector<char32_t> &rest = r.rest;
+    if (letters == Letters::RussianLayout) {
         std::vector<char32_t> distinct;
         for (const char32_t c : rest) {
             if (!isHexDigit(c) && russianKey(c) && std::find(distinct.begin(), distinct.end(), c) == distinct.end())
                 distinct.push_back(c);
         }
-        QStringList letters;
+        QStringList shown;
         for (const char32_t c : distinct)
-            letters << QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
+            shown << QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
         r.causes << QStringLiteral("%1 набрана в русской раскладке: %2 стоят на месте латинских букв (на клавишах "
                                    "a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).")
-                        .arg(capitalized(slot.nominative), listed(letters));
+                        .arg(capitalized(slot.nominative), listed(shown));
         r.steps << QStringLiteral("переключите раскладку на английскую и наберите %1 заново").arg(slot.accusative);
-        rest = codePoints(byLayout);
         r.changed = true;
-    } else if (lookFits) {
+    } else if (letters == Letters::LookAlikes) {
         QStringList places;
         qsizetype count = 0;
         for (qsizetype i = 0; i < qsizetype(rest.size()); ++i) {
@@ -498,9 +541,11 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
         r.steps << QStringLiteral("замените их латинскими буквами и цифрами (проще всего набрать %1 заново "
                                   "в английской раскладке)")
                        .arg(slot.accusative);
-        rest = codePoints(byLook);
         r.changed = true;
     }
+    r.hex = hexWith(r, letters);
+    if (letters != Letters::AsTyped)
+        rest = codePoints(r.hex);
 
     // Whatever is still no hex digit.
     std::vector<char32_t> odd;
@@ -516,8 +561,6 @@ Reading readText(const QString &text, const SlotName &slot, const QString &other
                         .arg(slot.prepositional, shown.join(QStringLiteral(", ")));
         r.steps << QStringLiteral("проверьте, что в %1 скопирована именно hash-сумма").arg(slot.prepositional);
     }
-    r.hex = fromPoints(rest);
-    return r;
 }
 
 // "64 знака (как у SHA256)".
@@ -531,16 +574,7 @@ QString lengthWithAlgorithm(qsizetype length)
 
 QString characters(qsizetype count)
 {
-    const qsizetype lastTwo = count % 100;
-    const qsizetype last = count % 10;
-    const char16_t *word = u"знаков";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1)
-            word = u"знак";
-        else if (last >= 2 && last <= 4)
-            word = u"знака";
-    }
-    return number(count) + QLatin1Char(' ') + QString::fromUtf16(word);
+    return number(count) + QLatin1Char(' ') + pluralForm(count, u"знак", u"знака", u"знаков");
 }
 
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
@@ -575,10 +609,13 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
         said << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
         return said.join(QLatin1Char('\n'));
     }
-    // Each text is read once plainly, to know the other's digits, then for good.
-    const Reading first1 = readText(hash1, names[0], QString());
-    const Reading first2 = readText(hash2, names[1], QString());
-    const std::array<Reading, 2> read = {readText(hash1, names[0], first2.hex), readText(hash2, names[1], first1.hex)};
+    // Which letters a text meant may depend on the other's digits, as the
+    // other reads by itself.
+    std::array<Reading, 2> read = {readText(hash1, names[0]), readText(hash2, names[1])};
+    const std::array<QString, 2> byItself = {hexWith(read[0], lettersMeant(read[0], QString())),
+                                             hexWith(read[1], lettersMeant(read[1], QString()))};
+    for (size_t slot = 0; slot < 2; ++slot)
+        settle(read[slot], lettersMeant(read[slot], byItself[1 - slot]), names[slot]);
 
     QStringList causes;
     QStringList steps;
@@ -589,7 +626,7 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
     const QString &a = read[0].hex;
     const QString &b = read[1].hex;
     const bool cleaned = read[0].changed || read[1].changed;
-    const qsizetype la = qsizetype(codePoints(a).size()), lb = qsizetype(codePoints(b).size());
+    const qsizetype la = pointCount(a), lb = pointCount(b);
 
     if (same(a, b) && la > 0) {
         causes << QStringLiteral("Если оставить только hash-суммы, они совпадают.");
@@ -617,9 +654,9 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
             // Which algorithm to choose: the one whose length the other side
             // has, when it is not the one chosen.
             for (const KnownAlgorithm *k : {ka, kb}) {
-                if (!ka || !kb || (selected && QString::fromUtf16(k->name) == algorithmName(*selected)))
+                if (!ka || !kb || (selected && computed(*k) == selected))
                     continue;
-                if (k->computed)
+                if (computed(*k))
                     steps << QStringLiteral("выберите алгоритм %1 (его hash-сумма — %2) и вычислите hash-сумму файла заново")
                                  .arg(QString::fromUtf16(k->name), characters(2 * k->bytes));
                 else
@@ -643,22 +680,21 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
             if (!equal(pa[i], pb[i]))
                 differ.push_back(i);
         }
-        const auto shown = [](char32_t c) { return describe(c); };
         const QString fixOne = QStringLiteral("исправьте этот знак, сверив его с источником hash-суммы");
         const QString fixFew = QStringLiteral("исправьте эти знаки, сверив их с источником hash-суммы");
         const qsizetype total = qsizetype(pa.size());
         if (differ.size() == 1) {
             const size_t i = differ[0];
             causes << QStringLiteral("Различается только один знак — %1: %2 в %3, %4 в %5. Похоже на опечатку.")
-                          .arg(ordinal(qsizetype(i) + 1), shown(pa[i]), names[0].prepositional, shown(pb[i]),
+                          .arg(ordinal(qsizetype(i) + 1), describe(pa[i]), names[0].prepositional, describe(pb[i]),
                                names[1].prepositional);
             steps << fixOne;
         } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && equal(pa[differ[0]], pb[differ[1]])
                    && equal(pa[differ[1]], pb[differ[0]])) {
             const size_t i = differ[0];
             causes << QStringLiteral("Переставлены соседние знаки — %1 и %2: %3, %4 в %5 и %6, %7 в %8. Похоже на опечатку.")
-                          .arg(ordinal(qsizetype(i) + 1), ordinal(qsizetype(i) + 2), shown(pa[i]), shown(pa[i + 1]),
-                               names[0].prepositional, shown(pb[i]), shown(pb[i + 1]), names[1].prepositional);
+                          .arg(ordinal(qsizetype(i) + 1), ordinal(qsizetype(i) + 2), describe(pa[i]), describe(pa[i + 1]),
+                               names[0].prepositional, describe(pb[i]), describe(pb[i + 1]), names[1].prepositional);
             steps << fixFew;
         } else if (differ.size() <= 3) {
             QStringList places;
@@ -671,8 +707,8 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
             const qsizetype n = qsizetype(differ.size());
             causes << QStringLiteral("%1 %2 из %3: это hash-сумма другого файла, или файл повреждён "
                                      "(например, скачан не полностью).")
-                          .arg(n % 10 == 1 && n % 100 != 11 ? QStringLiteral("Различается") : QStringLiteral("Различаются"),
-                               characters(n), number(total));
+                          .arg(pluralForm(n, u"Различается", u"Различаются", u"Различаются"), characters(n),
+                               number(total));
             steps << QStringLiteral("проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл "
                                     "заново и вычислите hash-сумму ещё раз");
         }
@@ -683,7 +719,7 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
         if (la == lb && la != wanted && k) {
             causes << QStringLiteral("В обеих hash-суммах по %1, а выбран %2 (%3).")
                           .arg(lengthWithAlgorithm(la), algorithmName(*selected), characters(wanted));
-            if (k->computed)
+            if (computed(*k))
                 steps << QStringLiteral("выберите алгоритм %1").arg(QString::fromUtf16(k->name));
         }
     }

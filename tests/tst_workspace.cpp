@@ -248,6 +248,12 @@ private Q_SLOTS:
         QTest::newRow("typed in the Russian layout") << russianLayout << empty << false << sha256 << diff
                                                      << QStringLiteral("Hash-сумма файла 1 набрана в русской раскладке: «у», «и», «с», «а» и «ф» стоят на месте латинских букв (на клавишах a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).\n")
                                                             + identical + QStringLiteral("Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 1 заново.");
+        // «в» and «а» are also look-alikes of b and a: the reading that
+        // matches the other checksum wins.
+        QTest::newRow("Russian layout or look-alikes: the matching one") << QStringLiteral("0dd2c1f03fd44c2d0f3d1cc2f0d43d21")
+                                                                         << QStringLiteral("0вв2с1а03ав44с2в0а3в1сс2а0в43в21") << false << int(Algorithm::Md5) << diff
+                                                                         << QStringLiteral("Hash-сумма файла 2 набрана в русской раскладке: «в», «с» и «а» стоят на месте латинских букв (на клавишах a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).\n")
+                                                                                + identical + QStringLiteral("Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 2 заново.");
         QTest::newRow("copied short") << empty.left(60) << empty << false << sha256 << diff
                                       << QStringLiteral("Hash-сумма файла 1 совпадает с началом hash-суммы файла 2, но короче на 4 знака: скорее всего, её скопировали не целиком.\n"
                                                         "Что сделать: скопируйте hash-сумму файла 1 целиком.");

@@ -16,8 +16,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScopedValueRollback>
@@ -42,8 +42,8 @@ const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
 // Shift+F1 before any comparison.
 const QString kNothingToExplain =
     QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter).");
-// How long the explanation asked for by Shift+F1 stays, unless a key or the
-// mouse takes it away first.
+// How long the explanation asked for by Shift+F1 stays, unless Esc, a click
+// or the focus moving takes it away first.
 constexpr int kExplanationShownMs = 60000;
 const QString kCompareHint = QStringLiteral("Сравнить hash-суммы (Ctrl+Enter). Почему результат такой — Shift+F1");
 
@@ -508,8 +508,8 @@ void TfrmMain::showExplanation()
 
 void TfrmMain::explainResult()
 {
-    // The tooltip, for those who do not point at the result line; it stays
-    // until a key is pressed or the mouse moves. A screen reader hears it too.
+    // The tooltip, for those who do not point at the result line (Esc hides
+    // it, see keyPressEvent). A screen reader hears it too.
     const QString text = m_ws.explanation.isEmpty() ? kNothingToExplain : m_ws.explanation;
     QToolTip::showText(ui->Label3->mapToGlobal(QPoint(0, ui->Label3->height())), toolTipText(text, ui->Label3),
                        ui->Label3, QRect(), kExplanationShownMs);
