@@ -1,6 +1,7 @@
 #include "ChecksumFile.h"
 
 #include "Errors.h"
+#include "Explanation.h"
 #include "FileSystem.h"
 
 #include <QStringDecoder>
@@ -77,8 +78,8 @@ ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress, q
         const bool more = line.add(QByteArrayView(chunk.get(), n));
         if (line.tooLong())
             throwFileError(action::kRead, fileName,
-                           QStringLiteral("первая строка длиннее %1 байт, это не файл с hash-суммой")
-                               .arg(kMaxChecksumLineBytes));
+                           QStringLiteral("первая строка длиннее %1, это не файл с hash-суммой")
+                               .arg(byteCount(kMaxChecksumLineBytes)));
         done += n;
         watch.advance(done);
         if (!more)
@@ -94,8 +95,8 @@ void writeChecksumFile(const QString &fileName, const QString &line, TaskProgres
     const QByteArray content = line.toUtf8() + "\r\n";
     if (content.size() - 2 > kMaxChecksumLineBytes)
         throwFileError(action::kSave, fileName,
-                       QStringLiteral("строка длиннее %1 байт: такой файл с hash-суммой нельзя будет прочитать")
-                           .arg(kMaxChecksumLineBytes));
+                       QStringLiteral("строка длиннее %1: такой файл с hash-суммой нельзя будет прочитать")
+                           .arg(byteCount(kMaxChecksumLineBytes)));
     FirstLine back;
     back.add(content);
     if (back.text() != line)

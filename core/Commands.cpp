@@ -54,7 +54,7 @@ void compareHashes(Workspace &ws)
     }
     ws.result = a == b ? kIdentical : kDifferent;
     ws.explanation = explainComparison(ws.slot(SlotId::One).hash, ws.slot(SlotId::Two).hash, ws.caseSensitive,
-                                       ws.algorithm);
+                                       ws.algorithm, {ws.slot(SlotId::One).path, ws.slot(SlotId::Two).path});
 }
 
 void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)

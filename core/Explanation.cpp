@@ -1,9 +1,10 @@
 #include "Explanation.h"
 
-#include <QByteArray>
+#include "PastedText.h"
+
+#include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QStringList>
+#include <QMap>
 
 #include <algorithm>
 #include <array>
@@ -14,63 +15,22 @@ namespace sumvera {
 
 namespace {
 
-// Texts longer than this are no hash-сумма in any form (the longest, SHA-512
+// Texts longer than this are no checksum in any form (the longest, SHA512
 // in hex, is 128 characters): they are not read closer.
 constexpr qsizetype kLineLimit = 8192;
 // Named one by one, at most this many; the rest are counted.
 constexpr int kNamedAtMost = 5;
+// Pasted text quoted in the explanation is shortened in the middle to this.
+constexpr qsizetype kQuotedAtMost = 40;
+// The shortest checksum read as one (CRC32).
+constexpr qsizetype kShortestChecksum = 8;
+// A dash that never starts a line: a no-break space before it.
+const QString kDash = QStringLiteral("\u00a0— ");
 
-// Digest lengths people meet: the program's three, under the names the
-// selector gives them, and the others.
-struct KnownAlgorithm
-{
-    const char16_t *name;
-    const char16_t *coreutilsTool;
-    qsizetype bytes;
-};
-constexpr KnownAlgorithm kKnown[] = {
-    {u"MD5", u"md5sum", 16},         {u"SHA1", u"sha1sum", 20},       {u"SHA-224", u"sha224sum", 28},
-    {u"SHA256", u"sha256sum", 32}, {u"SHA-384", u"sha384sum", 48}, {u"SHA-512", u"sha512sum", 64},
-};
-
-// The program's own algorithm of that name, if it computes it.
-std::optional<Algorithm> computed(const KnownAlgorithm &a)
-{
-    return algorithmFromName(QString::fromUtf16(a.name));
-}
-
-const KnownAlgorithm *knownByHexLength(qsizetype length)
-{
-    for (const KnownAlgorithm &a : kKnown) {
-        if (length == 2 * a.bytes)
-            return &a;
-    }
-    return nullptr;
-}
-
-// "SHA-256", "sha256", "Sha_1" as the known entry, or null.
-const KnownAlgorithm *knownByName(const QString &name)
-{
-    QString key = name.toUpper();
-    key.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
-    for (const KnownAlgorithm &a : kKnown) {
-        if (QString::fromUtf16(a.name).remove(QLatin1Char('-')) == key)
-            return &a;
-    }
-    return nullptr;
-}
-
-// How each slot is called in a sentence: "hash-сумма файла 1", declined.
-struct SlotName
-{
-    QString nominative, genitive, accusative, prepositional;
-};
-SlotName slotName(int slot)
-{
-    const QString n = QString::number(slot + 1);
-    return {QStringLiteral("hash-сумма файла ") + n, QStringLiteral("hash-суммы файла ") + n,
-            QStringLiteral("hash-сумму файла ") + n, QStringLiteral("hash-сумме файла ") + n};
-}
+// Costs of choosing between readings when none matches the other text.
+constexpr int kUncommonLengthCost = 12;
+constexpr int kOtherLengthCost = 10;
+constexpr int kFileLineBonus = 20;
 
 // The word that goes with a count in Russian: 1 знак, 3 знака, 11 знаков.
 QString pluralForm(qsizetype count, const char16_t *one, const char16_t *few, const char16_t *many)
@@ -79,19 +39,6 @@ QString pluralForm(qsizetype count, const char16_t *one, const char16_t *few, co
     if (lastTwo >= 11 && lastTwo <= 14)
         return QString::fromUtf16(many);
     return QString::fromUtf16(last == 1 ? one : last >= 2 && last <= 4 ? few : many);
-}
-
-// "16 байт", "32 байта".
-QString bytes(qsizetype count)
-{
-    return QString::number(count) + QLatin1Char(' ') + pluralForm(count, u"байт", u"байта", u"байт");
-}
-
-QString capitalized(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
 }
 
 // Digits grouped as Russian writes them: "10 000 000".
@@ -114,48 +61,33 @@ QString listed(const QStringList &items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
 }
 
-std::vector<char32_t> codePoints(const QString &text)
+// Pasted text as quoted: its beginning and end, the middle left out when it
+// is long, so that the explanation stays short whatever was pasted.
+QString shortened(const QString &text)
 {
-    std::vector<char32_t> points;
-    points.reserve(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            points.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else {
-            points.push_back(c.unicode()); // a lone surrogate stands for itself
-        }
-    }
-    return points;
+    if (text.size() <= kQuotedAtMost)
+        return text;
+    qsizetype head = kQuotedAtMost / 2, tail = kQuotedAtMost / 2 - 1;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
 }
 
-// How many characters codePoints() would give, without making them.
-qsizetype pointCount(const QString &text)
+// Half a surrogate pair is no character: it is shown as the replacement
+// character, as a font would.
+QString quoted(const QString &text)
 {
-    qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
-            ++pairs;
+    QString shown = shortened(text);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool pair = i + 1 < shown.size() && shown.at(i).isHighSurrogate() && shown.at(i + 1).isLowSurrogate();
+        if (pair)
             ++i;
-        }
+        else if (shown.at(i).isSurrogate())
+            shown[i] = QChar::ReplacementCharacter;
     }
-    return text.size() - pairs;
-}
-
-QString fromPoints(const std::vector<char32_t> &points)
-{
-    QString text;
-    text.reserve(qsizetype(points.size()));
-    for (const char32_t c : points) {
-        if (QChar::requiresSurrogates(c)) {
-            text += QChar(QChar::highSurrogate(c));
-            text += QChar(QChar::lowSurrogate(c));
-        } else {
-            text += QChar(char16_t(c)); // a lone surrogate stays itself
-        }
-    }
-    return text;
+    return QStringLiteral("«%1»").arg(shown);
 }
 
 QString code(char32_t c)
@@ -163,31 +95,14 @@ QString code(char32_t c)
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-// Whether nobody sees the character: blanks, line breaks, format characters.
-bool isInvisible(char32_t c)
+bool isPlainBlank(char32_t c)
 {
-    if (c >= 0x21 && c < 0x7f)
-        return false; // the hex digits and the rest of ASCII, quickly
-    if (c <= 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xa0 || c == 0xad)
-        return true;
-    if (c >= 0xd800 && c <= 0xdfff)
-        return false; // half a pair is shown as a code
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Format:
-        return true;
-    default:
-        return false;
-    }
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
 }
 
-// The name of a character nobody sees, or an empty string for one that is seen.
+// The name of a character nobody sees.
 QString invisibleName(char32_t c)
 {
-    if (!isInvisible(c))
-        return QString();
     switch (c) {
     case U' ': return QStringLiteral("пробел");
     case U'\t': return QStringLiteral("табуляция");
@@ -206,369 +121,385 @@ QString invisibleName(char32_t c)
     default: break;
     }
     if (c < 0x20 || (c >= 0x7f && c < 0xa0))
-        return QStringLiteral("невидимый служебный знак");
+        return QStringLiteral("невидимый служебный знак с кодом ") + code(c);
     switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-        return QStringLiteral("пробел");
+    case QChar::Separator_Space: return QStringLiteral("пробел");
     case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return QStringLiteral("перевод строки");
-    default:
-        return QStringLiteral("невидимый знак"); // a format character
+    case QChar::Separator_Paragraph: return QStringLiteral("перевод строки");
+    default: return QStringLiteral("невидимый знак с кодом ") + code(c);
     }
 }
 
 // A character as the explanation names it: what is seen, in quotes; what is
-// not, in words with its code for experts.
+// not, in words.
 QString describe(char32_t c)
 {
-    if (const QString name = invisibleName(c); !name.isEmpty())
-        return name + QStringLiteral(" (") + code(c) + QLatin1Char(')');
-    const bool surrogate = c >= 0xd800 && c <= 0xdfff;
-    if (surrogate || !QChar::isPrint(c))
-        return QStringLiteral("знак ") + code(c);
+    if (isInvisible(c))
+        return invisibleName(c);
+    if ((c >= 0xd800 && c <= 0xdfff) || !QChar::isPrint(c))
+        return QStringLiteral("знак с кодом ") + code(c);
     return QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
 }
 
-bool isHexDigit(char32_t c)
+QString whatLookAlikeIs(QChar c)
 {
-    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+    const QChar meant(lookAlike(c));
+    const bool cyrillic = c.script() == QChar::Script_Cyrillic;
+    const QString seen = QStringLiteral("«%1»").arg(c);
+    if (meant.isDigit())
+        return (cyrillic ? QStringLiteral("кириллическая ") : QStringLiteral("латинская ")) + seen
+             + QStringLiteral(" вместо цифры ") + meant;
+    return QStringLiteral("кириллическая %1 вместо латинской «%2»").arg(seen, meant);
 }
 
-bool isAllHex(const QString &text)
+QString fileNameOf(const QString &path)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isHexDigit(c.unicode()); });
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1).trimmed();
 }
 
-bool isPlainBlank(char32_t c)
+// How a slot is called in a sentence.
+struct SlotWords
 {
-    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
-}
-
-// What one pasted text turns out to hold.
-struct Reading
-{
-    QString hex;         // the hash-сумма in it, once what surrounds it is taken away
-    QStringList causes;  // what stands in the way, a sentence each
-    QStringList steps;   // what helps, each a clause
-    bool changed = false; // hex is not simply the text
-
-    // Before letters are settled (see settle()): what is left of the text,
-    // and how it reads with look-alikes taken as digits or as typed in the
-    // Russian layout.
-    std::vector<char32_t> rest;
-    QString plain, byLook, byLayout;
-    bool layoutFits = false;  // Cyrillic letters there, and all hex in the layout
-    bool layoutOnly = false;  // a letter only the layout explains (ф, и, у)
-    bool lookFits = false;    // look-alikes there, and all hex as digits
+    QString field;      // "поле hash-суммы файла 1" (in the prepositional: "в поле …")
+    QString fieldGen;   // "поля hash-суммы файла 1"
+    QString sum;        // "hash-сумма файла 1"
+    QString sumGen;     // "hash-суммы файла 1"
+    QString sumAcc;     // "hash-сумму файла 1"
+    QString sumPrep;    // "hash-сумме файла 1"
+    QString sumInst;    // "hash-суммой файла 1"
 };
-
-enum class Letters { AsTyped, RussianLayout, LookAlikes };
-
-// Lines other tools print around a hash-сумма. Each fills hex, says what
-// the text is, with the algorithm and the file the line names.
-bool readToolLine(const QString &text, const SlotName &slot, Reading &r)
+SlotWords slotWords(size_t slot)
 {
-    static const QRegularExpression bsd(
-        QStringLiteral("^(MD5|SHA-?1|SHA-?224|SHA-?256|SHA-?384|SHA-?512)\\s*\\((.*)\\)\\s*=\\s*([0-9a-f]+)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression coreutils(QStringLiteral("^\\\\?([0-9a-f]+) [ *](.+)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression powershell(
-        QStringLiteral("^(MD5|SHA1|SHA256|SHA384|SHA512)\\s+([0-9a-f]+)\\s+(\\S.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    static const QRegularExpression certutil(
-        QStringLiteral("^(MD5|SHA1|SHA256|SHA384|SHA512)\\s+(?:hash of|хэш|хеш)(?:\\s+файла)?\\s+(.+?):?\\s*\\n"
-                       "\\s*((?:[0-9a-f]{2} ?)+)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    static const QRegularExpression prefix(QStringLiteral("^((MD5|SHA-?1|SHA-?224|SHA-?256|SHA-?384|SHA-?512)\\s*[:=]\\s*)([0-9a-f]+)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-
-    const auto found = [&](const QString &hex, const QString &what) {
-        r.hex = hex;
-        r.changed = true;
-        r.causes << what.arg(slot.prepositional);
-        r.steps << QStringLiteral("оставьте в поле только саму hash-сумму, без названия алгоритма и имени файла");
-        return true;
-    };
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (const auto m = certutil.match(normalized); m.hasMatch()) {
-        QString hex = m.captured(3);
-        hex.remove(QLatin1Char(' '));
-        return found(hex, QStringLiteral("В %3 — вывод certutil -hashfile: hash-сумма %1 файла «%2».")
-                              .arg(QString::fromUtf16(knownByName(m.captured(1))->name), m.captured(2)));
-    }
-    if (const auto m = powershell.match(normalized); m.hasMatch())
-        return found(m.captured(2), QStringLiteral("В %3 — строка таблицы Get-FileHash из PowerShell: hash-сумма %1 файла «%2».")
-                                        .arg(QString::fromUtf16(knownByName(m.captured(1))->name), m.captured(3).trimmed()));
-    if (normalized.contains(QLatin1Char('\n')))
-        return false;
-    if (const auto m = bsd.match(text); m.hasMatch())
-        return found(m.captured(3), QStringLiteral("В %4 — строка вида «%1 (файл) = hash-сумма», как её пишут md5 и shasum: "
-                                                   "hash-сумма %2 файла «%3».")
-                                        .arg(m.captured(1), QString::fromUtf16(knownByName(m.captured(1))->name),
-                                             m.captured(2)));
-    if (const auto m = prefix.match(text); m.hasMatch())
-        return found(m.captured(3), QStringLiteral("В %2 перед самой hash-суммой стоит «%1».").arg(m.captured(1)));
-    if (const auto m = coreutils.match(text); m.hasMatch()) {
-        if (const KnownAlgorithm *a = knownByHexLength(m.captured(1).size()))
-            return found(m.captured(1), QStringLiteral("В %4 — строка программы %1: hash-сумма %2 и за ней имя файла «%3».")
-                                            .arg(QString::fromUtf16(a->coreutilsTool), QString::fromUtf16(a->name),
-                                                 m.captured(2)));
-    }
-    return false;
-}
-
-// A digest in Base64, as web pages' integrity attributes and some tools
-// write it: "sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=".
-bool readBase64(const QString &text, const SlotName &slot, Reading &r)
-{
-    static const QRegularExpression base64(QStringLiteral("^(?:(sha-?1|sha-?256|sha-?384|sha-?512|md5)-)?([A-Za-z0-9+/]+={0,2})$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = base64.match(text);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && isAllHex(text)))
-        return false;
-    const auto decoded = QByteArray::fromBase64Encoding(m.captured(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return false;
-    const KnownAlgorithm *a = knownByHexLength(2 * decoded.decoded.size());
-    if (!a || (!m.captured(1).isEmpty() && knownByName(m.captured(1)) != a))
-        return false;
-    r.hex = QString::fromLatin1(decoded.decoded.toHex());
-    r.changed = true;
-    r.causes << QStringLiteral("%1 записана в Base64, а не шестнадцатеричными цифрами: это %2, как у %3.")
-                    .arg(capitalized(slot.nominative), bytes(a->bytes), QString::fromUtf16(a->name));
-    r.steps << QStringLiteral("вставьте вместо %1 ту же hash-сумму шестнадцатеричными цифрами: %2")
-                   .arg(slot.genitive, r.hex);
-    return true;
-}
-
-// Cyrillic letters that look like Latin hex letters, and Latin letters that
-// look like digits.
-char32_t lookAlike(char32_t c)
-{
-    switch (c) {
-    case U'а': return U'a';
-    case U'в': return U'b';
-    case U'с': return U'c';
-    case U'е': return U'e';
-    case U'А': return U'A';
-    case U'В': return U'B';
-    case U'С': return U'C';
-    case U'Е': return U'E';
-    case U'О':
-    case U'о':
-    case U'O':
-    case U'o': return U'0';
-    case U'l':
-    case U'I': return U'1';
-    default: return 0;
-    }
-}
-
-// The Russian layout's letters on the keys of a, b, c, d, e and f.
-char32_t russianKey(char32_t c)
-{
-    static const std::array<char32_t, 12> from = {U'ф', U'и', U'с', U'в', U'у', U'а', U'Ф', U'И', U'С', U'В', U'У', U'А'};
-    static const char32_t to[] = U"abcdefABCDEF";
-    const auto it = std::find(from.begin(), from.end(), c);
-    return it == from.end() ? 0 : to[it - from.begin()];
-}
-
-bool isCyrillic(char32_t c)
-{
-    return c >= 0x400 && c <= 0x4ff;
-}
-
-QString whatLookAlikeIs(char32_t c)
-{
-    const QString seen = QString::fromUcs4(&c, 1);
-    const char32_t meant = lookAlike(c);
-    const QString meantText = QString::fromUcs4(&meant, 1);
-    if (isCyrillic(c))
-        return meant == U'0' ? QStringLiteral("кириллическая «%1» вместо цифры 0").arg(seen)
-                             : QStringLiteral("кириллическая «%1» вместо латинской «%2»").arg(seen, meantText);
-    return QStringLiteral("латинская «%1» вместо цифры %2").arg(seen, meantText);
-}
-
-// Reads what a text holds, all but which letters it meant (settle()).
-Reading readText(const QString &text, const SlotName &slot)
-{
-    Reading r;
-    const std::vector<char32_t> all = codePoints(text);
-
-    // Characters nobody sees: where they are, in words.
-    qsizetype begin = 0, end = static_cast<qsizetype>(all.size());
-    while (begin < end && isInvisible(all[size_t(begin)]))
-        ++begin;
-    while (end > begin && isInvisible(all[size_t(end - 1)]))
-        --end;
-    std::vector<char32_t> seen; // the text without them
-    struct Invisible
-    {
-        char32_t c;
-        QString where;
-        bool inside;
-    };
-    std::vector<Invisible> invisibles; // each character once, where it first is
-    for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
-        const char32_t c = all[size_t(i)];
-        if (!isInvisible(c)) {
-            seen.push_back(c);
-            continue;
-        }
-        const bool inside = i >= begin && i < end;
-        if (inside && isPlainBlank(c))
-            seen.push_back(c); // may be part of a tool's line; said below if not
-        const auto known = std::find_if(invisibles.begin(), invisibles.end(), [c](const Invisible &v) { return v.c == c; });
-        if (known == invisibles.end())
-            invisibles.push_back({c, i < begin ? QStringLiteral("в начале") : i >= end ? QStringLiteral("в конце")
-                                                                                      : QStringLiteral("внутри"),
-                                  inside});
-    }
-    const QString visible = fromPoints(seen);
-
-    const bool asLine = visible.size() <= kLineLimit
-                     && (readToolLine(visible, slot, r) || readBase64(visible, slot, r));
-    std::vector<char32_t> rest;
-    if (asLine) {
-        rest = codePoints(r.hex);
-    } else {
-        for (const char32_t c : seen) {
-            if (!isPlainBlank(c))
-                rest.push_back(c);
-        }
-    }
-    // A tool's lines hold spaces and line breaks of their own: only what
-    // else is invisible in them is said.
-    QStringList named;
-    bool onlyAtTheEnds = true;
-    bool onlyPlainBlanks = true;
-    for (const Invisible &v : invisibles) {
-        if (asLine && isPlainBlank(v.c))
-            continue;
-        if (named.size() < kNamedAtMost)
-            named << describe(v.c) + QLatin1Char(' ') + v.where;
-        onlyAtTheEnds = onlyAtTheEnds && !v.inside;
-        onlyPlainBlanks = onlyPlainBlanks && isPlainBlank(v.c);
-    }
-    if (!named.isEmpty()) {
-        r.causes << QStringLiteral("В %1 есть невидимые знаки: %2.").arg(slot.prepositional, named.join(QStringLiteral(", ")));
-        r.steps << (onlyPlainBlanks && onlyAtTheEnds ? QStringLiteral("удалите пробелы и переводы строк в начале и в конце")
-                                                     : QStringLiteral("удалите невидимые знаки (проще всего стереть поле "
-                                                                      "и вставить hash-сумму заново, без лишнего)"));
-        r.changed = true;
-    }
-
-    // Letters that only look like hex digits, and hex typed in the Russian
-    // layout: both readings, for settle() to choose from.
-    const auto mapped = [&rest](char32_t (*map)(char32_t)) {
-        std::vector<char32_t> out = rest;
-        for (char32_t &c : out) {
-            if (const char32_t m = map(c); m && !isHexDigit(c))
-                c = m;
-        }
-        return fromPoints(out);
-    };
-    r.plain = fromPoints(rest);
-    r.byLook = mapped(lookAlike);
-    r.byLayout = mapped(russianKey);
-    r.layoutFits = std::any_of(rest.begin(), rest.end(), isCyrillic) && isAllHex(r.byLayout);
-    r.layoutOnly = std::any_of(rest.begin(), rest.end(), [](char32_t c) {
-        return c == U'ф' || c == U'и' || c == U'у' || c == U'Ф' || c == U'И' || c == U'У';
-    });
-    // Look-alikes only where they make a hash-сумма: in any other text a
-    // letter o is just a letter.
-    r.lookFits = r.byLook != r.plain && isAllHex(r.byLook);
-    r.rest = std::move(rest);
-    return r;
-}
-
-// Which letters the text meant. Where both readings are possible, the one
-// that matches the other hash-сумма wins, then the Russian layout when a
-// letter only it explains is there.
-Letters lettersMeant(const Reading &r, const QString &otherHex)
-{
-    if (r.layoutFits
-        && (otherHex.compare(r.byLayout, Qt::CaseInsensitive) == 0
-            || (r.layoutOnly && otherHex.compare(r.byLook, Qt::CaseInsensitive) != 0)))
-        return Letters::RussianLayout;
-    return r.lookFits ? Letters::LookAlikes : Letters::AsTyped;
-}
-
-QString hexWith(const Reading &r, Letters letters)
-{
-    switch (letters) {
-    case Letters::RussianLayout: return r.byLayout;
-    case Letters::LookAlikes: return r.byLook;
-    case Letters::AsTyped: break;
-    }
-    return r.plain;
-}
-
-// Takes the letters as meant: says so, and what is still no hex digit.
-void settle(Reading &r, Letters letters, const SlotName &slot)
-{
-    std::vector<char32_t> &rest = r.rest;
-    if (letters == Letters::RussianLayout) {
-        std::vector<char32_t> distinct;
-        for (const char32_t c : rest) {
-            if (!isHexDigit(c) && russianKey(c) && std::find(distinct.begin(), distinct.end(), c) == distinct.end())
-                distinct.push_back(c);
-        }
-        QStringList shown;
-        for (const char32_t c : distinct)
-            shown << QStringLiteral("«%1»").arg(QString::fromUcs4(&c, 1));
-        r.causes << QStringLiteral("%1 набрана в русской раскладке: %2 стоят на месте латинских букв (на клавишах "
-                                   "a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).")
-                        .arg(capitalized(slot.nominative), listed(shown));
-        r.steps << QStringLiteral("переключите раскладку на английскую и наберите %1 заново").arg(slot.accusative);
-        r.changed = true;
-    } else if (letters == Letters::LookAlikes) {
-        QStringList places;
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < qsizetype(rest.size()); ++i) {
-            if (lookAlike(rest[size_t(i)]) && !isHexDigit(rest[size_t(i)])) {
-                if (++count <= kNamedAtMost)
-                    places << QStringLiteral("%1 знак — %2").arg(ordinal(i + 1), whatLookAlikeIs(rest[size_t(i)]));
-            }
-        }
-        if (count > kNamedAtMost)
-            places << QStringLiteral("и ещё %1").arg(characters(count - kNamedAtMost));
-        r.causes << QStringLiteral("В %1 есть буквы, которые только выглядят как шестнадцатеричные цифры: %2.")
-                        .arg(slot.prepositional, places.join(QStringLiteral("; ")));
-        r.steps << QStringLiteral("замените их латинскими буквами и цифрами (проще всего набрать %1 заново "
-                                  "в английской раскладке)")
-                       .arg(slot.accusative);
-        r.changed = true;
-    }
-    r.hex = hexWith(r, letters);
-    if (letters != Letters::AsTyped)
-        rest = codePoints(r.hex);
-
-    // Whatever is still no hex digit.
-    std::vector<char32_t> odd;
-    for (const char32_t c : rest) {
-        if (!isHexDigit(c) && std::find(odd.begin(), odd.end(), c) == odd.end())
-            odd.push_back(c);
-    }
-    if (!odd.empty()) {
-        QStringList shown;
-        for (size_t i = 0; i < odd.size() && i < size_t(kNamedAtMost); ++i)
-            shown << describe(odd[i]);
-        r.causes << QStringLiteral("В %1 есть знаки, которых в hash-сумме не бывает: %2.")
-                        .arg(slot.prepositional, shown.join(QStringLiteral(", ")));
-        r.steps << QStringLiteral("проверьте, что в %1 скопирована именно hash-сумма").arg(slot.prepositional);
-    }
+    const QString n = QString::number(slot + 1);
+    return {QStringLiteral("поле hash-суммы файла ") + n, QStringLiteral("поля hash-суммы файла ") + n,
+            QStringLiteral("hash-сумма файла ") + n, QStringLiteral("hash-суммы файла ") + n,
+            QStringLiteral("hash-сумму файла ") + n, QStringLiteral("hash-сумме файла ") + n,
+            QStringLiteral("hash-суммой файла ") + n};
 }
 
 // "64 знака (как у SHA256)".
 QString lengthWithAlgorithm(qsizetype length)
 {
-    const KnownAlgorithm *a = knownByHexLength(length);
+    const KnownAlgorithm *a = algorithmByDigits(length);
     return characters(length) + (a ? QStringLiteral(" (как у %1)").arg(QString::fromUtf16(a->name)) : QString());
 }
+
+bool computes(const QString &name)
+{
+    return algorithmFromName(name).has_value();
+}
+
+QString notComputed(const QString &name)
+{
+    return QStringLiteral("найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (%1 программа не вычисляет) "
+                          "и сравните с ней")
+        .arg(name);
+}
+
+// What the explanation says of one text.
+struct Said
+{
+    QStringList causes;
+    QStringList steps;
+    QString digitsToPaste; // shown on a line of its own, never inside a sentence
+    bool listWithoutLine = false; // a list with no line for the file and none that matches
+};
+
+// Characters nobody sees, each with every place it stands in: at the
+// beginning, at the end, or after a given character of the checksum.
+void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetype> &positions, const SlotWords &w,
+                   Said &said)
+{
+    if (positions.isEmpty())
+        return;
+    struct Places
+    {
+        char32_t c;
+        QStringList where;
+        qsizetype more = 0;
+    };
+    std::vector<Places> seen;
+    bool onlyAtTheEnds = true, onlyPlainBlanks = true;
+    for (const qsizetype p : positions) {
+        char32_t ch = t.text.at(p).unicode();
+        if (t.text.at(p).isHighSurrogate() && p + 1 < t.text.size())
+            ch = QChar::surrogateToUcs4(t.text.at(p), t.text.at(p + 1));
+        if (ch == U'\r' && p + 1 < t.text.size() && t.text.at(p + 1) == u'\n')
+            continue; // a line break of Windows: one line break
+        QString where;
+        if (!c || p < c->begin) {
+            where = QStringLiteral("в начале");
+        } else if (p >= c->end) {
+            where = QStringLiteral("в конце");
+        } else {
+            qsizetype digitsBefore = 0;
+            for (qsizetype i = c->begin; i < p; ++i)
+                digitsBefore += t.text.at(i).isLetterOrNumber() ? 1 : 0;
+            where = QStringLiteral("после %1 знака").arg(number(digitsBefore) + QStringLiteral("-го"));
+            onlyAtTheEnds = false;
+        }
+        if (!c && p > 0)
+            where = QStringLiteral("в %1-й позиции").arg(number(p + 1));
+        onlyPlainBlanks = onlyPlainBlanks && isPlainBlank(ch);
+        auto it = std::find_if(seen.begin(), seen.end(), [ch](const Places &s) { return s.c == ch; });
+        if (it == seen.end()) {
+            seen.push_back({ch, {}, 0});
+            it = seen.end() - 1;
+        }
+        if (it->where.contains(where))
+            continue;
+        if (it->where.size() < 3)
+            it->where << where;
+        else
+            ++it->more;
+    }
+    QStringList named;
+    for (const Places &s : seen) {
+        if (named.size() == kNamedAtMost) {
+            named << QStringLiteral("и другие");
+            break;
+        }
+        QStringList where = s.where;
+        if (s.more > 0)
+            where << QStringLiteral("ещё в %1 %2").arg(number(s.more), pluralForm(s.more, u"месте", u"местах", u"местах"));
+        named << invisibleName(s.c) + kDash + listed(where);
+    }
+    said.causes << QStringLiteral("В %1 есть невидимые знаки: %2.").arg(w.field, named.join(QStringLiteral("; ")));
+    said.steps << (onlyPlainBlanks && onlyAtTheEnds
+                       ? QStringLiteral("удалите пробелы и переводы строк в начале и в конце %1").arg(w.fieldGen)
+                       : QStringLiteral("удалите невидимые знаки: проще всего стереть %1 и вставить hash-сумму заново, "
+                                        "без лишнего")
+                             .arg(w.field));
+}
+
+QString separatorsSaid(const QString &separators)
+{
+    QStringList names;
+    for (const QChar s : separators) {
+        if (s == u' ')
+            names << QStringLiteral("пробелами");
+        else if (s == u':')
+            names << QStringLiteral("двоеточиями");
+        else if (s == u'\n')
+            names << QStringLiteral("переводами строки");
+        else if (!names.contains(QStringLiteral("дефисами")))
+            names << QStringLiteral("дефисами");
+    }
+    return listed(names);
+}
+
+// Which characters of the reading were taken for others, said with their
+// places.
+void sayLetters(const PastedText &t, const Reading &r, const SlotWords &w, Said &said)
+{
+    const Candidate &c = t.candidates[size_t(r.candidate)];
+    if (r.letters == Letters::LookAlikes) {
+        QStringList places;
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < c.digits.size(); ++i) {
+            if (c.digits.at(i) != r.hex.at(i) && ++count <= kNamedAtMost)
+                places << QStringLiteral("%1 знак").arg(ordinal(i + 1)) + kDash + whatLookAlikeIs(c.digits.at(i));
+        }
+        if (count > kNamedAtMost)
+            places << QStringLiteral("и ещё %1").arg(characters(count - kNamedAtMost));
+        said.causes << QStringLiteral("В %1 есть %2: %3.")
+                           .arg(w.sumPrep,
+                                count == 1 ? QStringLiteral("буква, похожая на цифру или латинскую букву")
+                                           : QStringLiteral("буквы, похожие на цифры и латинские буквы"),
+                                places.join(QStringLiteral("; ")));
+        said.steps << QStringLiteral("наберите %1 заново цифрами и латинскими буквами a–f").arg(w.sumAcc);
+    } else if (r.letters == Letters::RussianLayout) {
+        QStringList russian, latin;
+        for (qsizetype i = 0; i < c.digits.size(); ++i) {
+            const QString typed = QStringLiteral("«%1»").arg(c.digits.at(i));
+            if (c.digits.at(i) != r.hex.at(i) && !russian.contains(typed)) {
+                russian << typed;
+                latin << QStringLiteral("«%1»").arg(r.hex.at(i));
+            }
+        }
+        said.causes << (russian.size() == 1
+                            ? QStringLiteral("В %1 hash-сумма набрана в русской раскладке: русская буква %2 стоит "
+                                             "вместо латинской %3 (на той же клавише).")
+                                  .arg(w.field, russian.constFirst(), latin.constFirst())
+                            : QStringLiteral("В %1 hash-сумма набрана в русской раскладке: русские буквы %2 стоят "
+                                             "вместо латинских %3 (на тех же клавишах).")
+                                  .arg(w.field, listed(russian), listed(latin)));
+        said.steps << QStringLiteral("переключите раскладку на английскую и наберите %1 заново").arg(w.sumAcc);
+    }
+}
+
+struct Choice
+{
+    const Reading *reading = nullptr;
+    bool fileLine = false; // on the line that names the file in the other slot
+};
+
+// The best reading of each length a text has, for choosing when nothing
+// matches.
+QMap<qsizetype, Choice> bestByLength(const PastedText &t, const std::vector<bool> &fileLines)
+{
+    QMap<qsizetype, Choice> best;
+    QMap<qsizetype, int> scores;
+    for (const Reading &r : t.readings) {
+        const qsizetype length = r.hex.size();
+        if (length < kShortestChecksum)
+            continue;
+        const bool onFileLine = fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)];
+        const int score = r.cost + (algorithmByDigits(length) ? 0 : kUncommonLengthCost)
+                        - (onFileLine ? kFileLineBonus : 0);
+        if (!scores.contains(length) || score < scores[length]) {
+            scores[length] = score;
+            best[length] = {&r, onFileLine};
+        }
+    }
+    return best;
+}
+
+int scoreOf(const Choice &c)
+{
+    return c.reading->cost + (algorithmByDigits(c.reading->hex.size()) ? 0 : kUncommonLengthCost)
+         - (c.fileLine ? kFileLineBonus : 0);
+}
+
+// Describes one text around its chosen reading: the form it was pasted in,
+// invisible characters, letters taken for others, Base64.
+Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w, const SlotWords &other,
+                  const QString &fileName, bool matches, qsizetype otherLength)
+{
+    Said said;
+    if (t.text.isEmpty()) {
+        QString field = w.field;
+        field[0] = field.at(0).toUpper();
+        said.causes << field + QStringLiteral(" пусто.");
+        said.steps << QStringLiteral("вставьте в %1 саму hash-сумму").arg(w.field);
+        return said;
+    }
+    if (!choice.reading) {
+        QList<qsizetype> invisibles;
+        bool onlyInvisible = true;
+        for (qsizetype i = 0; i < t.text.size(); ++i) {
+            if (isInvisible(t.text.at(i).unicode()))
+                invisibles << i;
+            else
+                onlyInvisible = false;
+        }
+        if (onlyInvisible) {
+            QStringList names;
+            for (const qsizetype p : invisibles) {
+                const QString name = invisibleName(t.text.at(p).unicode());
+                if (!names.contains(name) && names.size() < kNamedAtMost)
+                    names << name;
+            }
+            said.causes << QStringLiteral("В %1 только невидимые знаки: %2.").arg(w.field, listed(names));
+        } else {
+            said.causes << QStringLiteral("В %1 нет hash-суммы ни в каком виде: %2.").arg(w.field, quoted(t.text.simplified()));
+        }
+        said.steps << QStringLiteral("вставьте в %1 саму hash-сумму").arg(w.field);
+        return said;
+    }
+
+    const Reading &r = *choice.reading;
+    const Candidate &c = t.candidates[size_t(r.candidate)];
+    const int sums = t.checksumCount();
+    const bool list = sums >= 2 && !c.base64 && c.firstLine == c.lastLine;
+    const bool bare = t.bare(c);
+
+    if (list) {
+        const bool signedList = t.text.contains(QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----"));
+        QString sentence = QStringLiteral("В %1%2%3 из %4 строк с hash-суммами")
+                               .arg(w.field, kDash, signedList ? QStringLiteral("подписанный список") : QStringLiteral("список"),
+                                    number(sums));
+        const QString lineNumber = number(c.firstLine + 1);
+        if (choice.fileLine)
+            sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quoted(fileName), lineNumber);
+        else if (matches)
+            sentence += QStringLiteral("; с %1 совпадает строка %2").arg(other.sumInst, lineNumber);
+        else if (!fileName.isEmpty())
+            sentence += QStringLiteral("; строки для файла %1 в нём нет").arg(quoted(fileName));
+        said.listWithoutLine = !choice.fileLine && !matches;
+        said.causes << sentence + QLatin1Char('.');
+        if (choice.fileLine || matches)
+            said.steps << QStringLiteral("оставьте в %1 только hash-сумму из строки %2").arg(w.field, lineNumber);
+        else
+            said.steps << QStringLiteral("найдите в источнике hash-сумму именно этого файла и вставьте в %1 только её")
+                              .arg(w.field);
+    } else if (!bare) {
+        const Form form = formAround(t, c);
+        if (form.what.startsWith(QStringLiteral("перед"))) {
+            said.causes << QStringLiteral("В %1 %2.").arg(w.field, form.what);
+        } else if (!form.what.isEmpty()) {
+            QString sentence = QStringLiteral("В %1%2%3").arg(w.field, kDash, form.what);
+            if (!form.algorithm.isEmpty() || !form.fileName.isEmpty())
+                sentence += QStringLiteral(": hash-сумма");
+            if (!form.algorithm.isEmpty())
+                sentence += QLatin1Char(' ') + form.algorithm;
+            if (!form.fileName.isEmpty())
+                sentence += QStringLiteral(" файла ") + quoted(form.fileName);
+            said.causes << sentence + QLatin1Char('.');
+        } else {
+            QStringList around;
+            const QString before = t.text.left(c.begin).simplified();
+            const QString after = t.text.mid(c.end).simplified();
+            if (!before.isEmpty())
+                around << quoted(before) + QStringLiteral(" перед ней");
+            if (!after.isEmpty())
+                around << quoted(after) + QStringLiteral(" после неё");
+            said.causes << QStringLiteral("В %1 кроме hash-суммы есть другой текст: %2%3.")
+                               .arg(w.field, around.join(QStringLiteral(", ")),
+                                    form.algorithm.isEmpty() ? QString()
+                                                             : QStringLiteral(" (в нём назван алгоритм %1)").arg(form.algorithm));
+        }
+        said.steps << QStringLiteral("оставьте в %1 только саму hash-сумму").arg(w.field);
+    }
+    // A blank or two inside are stray characters; many groups apart are a
+    // way of writing the checksum.
+    const bool strayBlanks = c.groups <= 3 && c.separators == QStringLiteral(" ");
+    if (!c.separators.isEmpty() && (bare || list) && !strayBlanks) {
+        said.causes << QStringLiteral("В %1 группы знаков разделены %2.").arg(w.sumPrep, separatorsSaid(c.separators));
+        said.steps << QStringLiteral("удалите разделители между знаками %1").arg(w.sumGen);
+    }
+    if (bare) {
+        QList<qsizetype> invisibles;
+        for (qsizetype i = 0; i < t.text.size(); ++i) {
+            if (t.text.at(i).isLowSurrogate() && i > 0 && t.text.at(i - 1).isHighSurrogate())
+                continue;
+            char32_t ch = t.text.at(i).unicode();
+            if (t.text.at(i).isHighSurrogate() && i + 1 < t.text.size())
+                ch = QChar::surrogateToUcs4(t.text.at(i), t.text.at(i + 1));
+            const bool separator = !strayBlanks && i > c.begin && i < c.end
+                                && (ch == U' ' || ch == U'\n' || ch == U'\r' || ch == U'\t');
+            if (isInvisible(ch) && !separator)
+                invisibles << i;
+        }
+        sayInvisibles(t, &c, invisibles, w, said);
+    } else {
+        sayInvisibles(t, &c, c.invisibleAt, w, said);
+    }
+    sayLetters(t, r, w, said);
+    if (c.base64) {
+        const KnownAlgorithm *a = algorithmByDigits(c.digits.size());
+        said.causes << QStringLiteral("В %1 hash-сумма записана в кодировке Base64 (буквами, цифрами и знаками «+», «/», «=»), "
+                                      "а не цифрами 0–9 и буквами a–f: это %2, как у %3.")
+                           .arg(w.field, byteCount(c.digits.size() / 2), QString::fromUtf16(a->name));
+        // The same checksum in the usual form helps only where it can be
+        // compared.
+        if (c.digits.size() == otherLength || computes(QString::fromUtf16(a->name))) {
+            said.steps.removeAll(QStringLiteral("оставьте в %1 только саму hash-сумму").arg(w.field));
+            said.steps << QStringLiteral("вставьте в %1 вместо этой записи ту же hash-сумму цифрами и буквами a–f "
+                                         "(она ниже)")
+                              .arg(w.field);
+            said.digitsToPaste = c.digits;
+        }
+    } else if (list && (choice.fileLine || matches) && !said.steps.isEmpty()) {
+        said.steps.last() += QStringLiteral(" (она ниже)");
+        said.digitsToPaste = r.hex;
+    }
+    return said;
+}
+
+QString explainText(const QString &hash1, const QString &hash2, bool caseSensitive, std::optional<Algorithm> selected,
+                    const std::array<QString, 2> &paths, Explained &explained);
 
 } // namespace
 
@@ -577,156 +508,331 @@ QString characters(qsizetype count)
     return number(count) + QLatin1Char(' ') + pluralForm(count, u"знак", u"знака", u"знаков");
 }
 
-QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
-                          std::optional<Algorithm> selected)
+QString byteCount(qsizetype count)
 {
-    const auto same = [caseSensitive](const QString &a, const QString &b) {
-        return caseSensitive ? a == b : upperAscii(a) == upperAscii(b);
-    };
-    const qsizetype length1 = pointCount(hash1);
+    return number(count) + QLatin1Char(' ') + pluralForm(count, u"байт", u"байта", u"байт");
+}
+
+QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths)
+{
+    return explainInDetail(hash1, hash2, caseSensitive, selected, paths).text;
+}
+
+Explained explainInDetail(const QString &hash1, const QString &hash2, bool caseSensitive,
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths)
+{
+    Explained explained;
+    explained.text = explainText(hash1, hash2, caseSensitive, selected, paths, explained);
+    return explained;
+}
+
+namespace {
+
+QString explainText(const QString &hash1, const QString &hash2, bool caseSensitive, std::optional<Algorithm> selected,
+                    const std::array<QString, 2> &paths, Explained &explained)
+{
+    const auto folded = [caseSensitive](const QString &s) { return caseSensitive ? s : upperAscii(s); };
+    const auto same = [&folded](const QString &a, const QString &b) { return folded(a) == folded(b); };
     if (same(hash1, hash2)) {
         const QString unfolded = caseSensitive ? QString() : QStringLiteral(" (регистр латинских букв не учитывался)");
-        if (length1 == 0)
+        const qsizetype length = hash1.toUcs4().size();
+        if (length == 0)
             return QStringLiteral("Обе hash-суммы пусты.");
-        if (length1 == 1)
+        if (length == 1)
             return QStringLiteral("Совпадает единственный знак") + unfolded + QLatin1Char('.');
-        return QStringLiteral("Совпадают все %1").arg(characters(length1)) + unfolded + QLatin1Char('.');
+        return QStringLiteral("Совпадают все %1").arg(characters(length)) + unfolded + QLatin1Char('.');
     }
 
-    const std::array<SlotName, 2> names = {slotName(0), slotName(1)};
-    // A text this long is no hash-сумма, whatever it holds: a file's
-    // content pasted by mistake, say. It is not read closer.
-    const std::array<qsizetype, 2> lengths = {length1, pointCount(hash2)};
-    if (lengths[0] > kLineLimit || lengths[1] > kLineLimit) {
+    const std::array<SlotWords, 2> words = {slotWords(0), slotWords(1)};
+    const std::array<const QString *, 2> texts = {&hash1, &hash2};
+    // A text this long is no checksum, whatever it holds: a file's content
+    // pasted by mistake, say. It is not read closer.
+    if (hash1.size() > kLineLimit || hash2.size() > kLineLimit) {
         QStringList said, steps;
         for (size_t slot = 0; slot < 2; ++slot) {
-            if (lengths[slot] <= kLineLimit)
+            const qsizetype length = texts[slot]->size();
+            if (length <= kLineLimit)
                 continue;
-            said << QStringLiteral("В %1 — %2: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).")
-                        .arg(names[slot].prepositional, characters(lengths[slot]));
-            steps << QStringLiteral("вставьте в поле %1 только саму hash-сумму").arg(names[slot].genitive);
+            qsizetype points = length;
+            for (qsizetype i = 0; i + 1 < length; ++i) {
+                if (texts[slot]->at(i).isHighSurrogate() && texts[slot]->at(i + 1).isLowSurrogate())
+                    --points, ++i;
+            }
+            said << QStringLiteral("В %1%2%3: это не hash-сумма (самая длинная, у SHA512,%2%4).")
+                        .arg(words[slot].field, kDash, characters(points), characters(128));
+            steps << QStringLiteral("вставьте в %1 только саму hash-сумму").arg(words[slot].field);
         }
         said << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
         return said.join(QLatin1Char('\n'));
     }
-    // Which letters a text meant may depend on the other's digits, as the
-    // other reads by itself.
-    std::array<Reading, 2> read = {readText(hash1, names[0]), readText(hash2, names[1])};
-    const std::array<QString, 2> byItself = {hexWith(read[0], lettersMeant(read[0], QString())),
-                                             hexWith(read[1], lettersMeant(read[1], QString()))};
-    for (size_t slot = 0; slot < 2; ++slot)
-        settle(read[slot], lettersMeant(read[slot], byItself[1 - slot]), names[slot]);
 
-    QStringList causes;
-    QStringList steps;
-    for (const Reading &r : read) {
-        causes << r.causes;
-        steps << r.steps;
+    const std::array<PastedText, 2> t = {PastedText(hash1), PastedText(hash2)};
+    // A list names its files: the line for the file in the other slot is
+    // the one meant (or, for a loaded checksum file, the slot's own file).
+    std::array<QString, 2> fileNames;
+    std::array<std::vector<bool>, 2> fileLines;
+    for (size_t slot = 0; slot < 2; ++slot) {
+        fileNames[slot] = fileNameOf(paths[1 - slot]);
+        QString own = fileNameOf(paths[slot]);
+        if (fileNames[slot].isEmpty() && own.endsWith(QStringLiteral(".checksum"), Qt::CaseInsensitive))
+            fileNames[slot] = own.chopped(9);
+        const bool list = t[slot].checksumCount() >= 2;
+        for (int l = 0; l < t[slot].lineCount(); ++l)
+            fileLines[slot].push_back(list && t[slot].lineNamesFile(l, fileNames[slot]));
     }
-    const QString &a = read[0].hex;
-    const QString &b = read[1].hex;
-    const bool cleaned = read[0].changed || read[1].changed;
-    const qsizetype la = pointCount(a), lb = pointCount(b);
 
-    if (same(a, b) && la > 0) {
+    // The reading that matches the other text's digits wins; among several,
+    // the cheapest, the file's line first.
+    std::array<Choice, 2> chosen;
+    bool matches = false;
+    {
+        QHash<QString, const Reading *> other;
+        for (const Reading &r : t[1].readings) {
+            if (r.hex.size() < kShortestChecksum)
+                continue;
+            const QString key = upperAscii(r.hex);
+            const Reading *&known = other[key];
+            const auto score = [&](const Reading *x) {
+                return x->cost - (fileLines[1][size_t(t[1].candidates[size_t(x->candidate)].firstLine)] ? kFileLineBonus : 0);
+            };
+            if (!known || score(&r) < score(known))
+                known = &r;
+        }
+        int best = 0;
+        for (const Reading &r : t[0].readings) {
+            const auto it = other.constFind(upperAscii(r.hex));
+            if (r.hex.size() < kShortestChecksum || it == other.constEnd())
+                continue;
+            const bool line0 = fileLines[0][size_t(t[0].candidates[size_t(r.candidate)].firstLine)];
+            const bool line1 = fileLines[1][size_t(t[1].candidates[size_t((*it)->candidate)].firstLine)];
+            const int score = r.cost + (*it)->cost - (line0 ? kFileLineBonus : 0) - (line1 ? kFileLineBonus : 0);
+            if (!chosen[0].reading || score < best) {
+                best = score;
+                chosen = {Choice{&r, line0}, Choice{*it, line1}};
+            }
+        }
+        matches = chosen[0].reading != nullptr;
+    }
+    if (!matches) {
+        const QMap<qsizetype, Choice> best0 = bestByLength(t[0], fileLines[0]);
+        const QMap<qsizetype, Choice> best1 = bestByLength(t[1], fileLines[1]);
+        int best = 0;
+        for (const Choice &a : best0) {
+            for (const Choice &b : best1) {
+                const int score = scoreOf(a) + scoreOf(b) + (a.reading->hex.size() != b.reading->hex.size() ? kOtherLengthCost : 0);
+                if (!chosen[0].reading || score < best) {
+                    best = score;
+                    chosen = {a, b};
+                }
+            }
+        }
+        if (!chosen[0].reading) {
+            // One text (or both) holds no checksum: each by itself.
+            int s0 = 0, s1 = 0;
+            for (const Choice &a : best0) {
+                if (!chosen[0].reading || scoreOf(a) < s0)
+                    chosen[0] = a, s0 = scoreOf(a);
+            }
+            for (const Choice &b : best1) {
+                if (!chosen[1].reading || scoreOf(b) < s1)
+                    chosen[1] = b, s1 = scoreOf(b);
+            }
+        }
+    }
+
+    QStringList causes, steps, digitsToPaste;
+    std::array<QString, 2> hex;
+    bool listWithoutLine = false;
+    for (size_t slot = 0; slot < 2; ++slot) {
+        hex[slot] = chosen[slot].reading ? chosen[slot].reading->hex : QString();
+        const qsizetype otherLength = chosen[1 - slot].reading ? chosen[1 - slot].reading->hex.size() : 0;
+        Said said = describeText(t[slot], chosen[slot], words[slot], words[1 - slot], fileNames[slot], matches,
+                                       otherLength);
+        // Which line of a list is meant is not known: comparing with any of
+        // them would say nothing true.
+        if (said.listWithoutLine && chosen[1 - slot].reading)
+            said.causes << QStringLiteral("Ни одна из hash-сумм списка не совпадает с %1.").arg(words[1 - slot].sumInst);
+        listWithoutLine = listWithoutLine || said.listWithoutLine;
+        causes << said.causes;
+        steps << said.steps;
+        if (!said.digitsToPaste.isEmpty())
+            digitsToPaste << said.digitsToPaste;
+    }
+    const auto finish = [&] {
+        steps.removeDuplicates();
+        if (!steps.isEmpty())
+            causes << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
+        causes << digitsToPaste;
+        return causes.join(QLatin1Char('\n'));
+    };
+    if (!chosen[0].reading || !chosen[1].reading || listWithoutLine)
+        return finish();
+
+    const QString &a = hex[0], &b = hex[1];
+    const qsizetype la = a.size(), lb = b.size();
+    const KnownAlgorithm *ka = algorithmByDigits(la), *kb = algorithmByDigits(lb);
+    // Letters that are no hex digit in the reading taken, where they are
+    // not the difference said below.
+    const auto foreignSaid = [&](size_t slot) {
+        QStringList shown;
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < hex[slot].size(); ++i) {
+            if (!isHexDigit(hex[slot].at(i)) && ++count <= kNamedAtMost)
+                shown << QStringLiteral("«%1» (%2)").arg(QString(hex[slot].at(i)), ordinal(i + 1));
+        }
+        if (count > 0)
+            causes << QStringLiteral("В %1 есть %2, каких в hash-сумме не бывает: %3.")
+                          .arg(words[slot].sumPrep, count == 1 ? QStringLiteral("знак") : QStringLiteral("знаки"),
+                               shown.join(QStringLiteral(", ")));
+    };
+
+    explained.digits = hex;
+    if (same(a, b)) {
+        explained.digitsMatch = true;
         causes << QStringLiteral("Если оставить только hash-суммы, они совпадают.");
-    } else if (upperAscii(a) == upperAscii(b) && la > 0) {
-        causes << QStringLiteral("%1 различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.")
-                      .arg(cleaned ? QStringLiteral("Если оставить только hash-суммы, они") : QStringLiteral("Hash-суммы"));
+    } else if (upperAscii(a) == upperAscii(b)) {
+        causes << QStringLiteral("Если оставить только hash-суммы, у них различается только регистр латинских букв, "
+                                 "а флажок «Учитывать регистр» установлен.");
+        if (a == hash1 && b == hash2)
+            causes.last() = QStringLiteral("Различается только регистр латинских букв, а флажок «Учитывать регистр» установлен.");
         steps << QStringLiteral("снимите флажок «Учитывать регистр»");
     } else if (la != lb) {
-        const KnownAlgorithm *ka = knownByHexLength(la);
-        const KnownAlgorithm *kb = knownByHexLength(lb);
-        const qsizetype shorter = std::min(la, lb);
-        const int shortSlot = la < lb ? 0 : 1;
-        const QString &longText = la < lb ? b : a;
-        const QString &shortText = la < lb ? a : b;
-        if (shorter > 0 && same(longText.left(shortText.size()), shortText) && !(ka && kb)) {
-            causes << QStringLiteral("%1 совпадает с началом %2, но короче на %3: скорее всего, её скопировали не целиком.")
-                          .arg(capitalized(names[size_t(shortSlot)].nominative), names[size_t(1 - shortSlot)].genitive,
-                               characters(std::abs(la - lb)));
-            steps << QStringLiteral("скопируйте %1 целиком").arg(names[size_t(shortSlot)].accusative);
+        const size_t shortSlot = la < lb ? 0 : 1;
+        const QString &shortText = hex[shortSlot], &longText = hex[1 - shortSlot];
+        const bool prefix = same(longText.left(shortText.size()), shortText);
+        const bool suffix = same(longText.right(shortText.size()), shortText);
+        const KnownAlgorithm *shortKnown = algorithmByDigits(shortText.size());
+        const KnownAlgorithm *longKnown = algorithmByDigits(longText.size());
+        if ((prefix || suffix) && shortKnown && !longKnown) {
+            const QString extra = prefix ? longText.mid(shortText.size()) : longText.left(longText.size() - shortText.size());
+            const bool one = extra.size() == 1;
+            causes << QStringLiteral("В %1 %2 hash-суммы %3: %4.")
+                          .arg(words[1 - shortSlot].field, prefix ? QStringLiteral("после") : QStringLiteral("перед"),
+                               one ? QStringLiteral("стоит лишний знак") : QStringLiteral("стоят лишние знаки"),
+                               quoted(extra));
+            steps << (one ? QStringLiteral("удалите лишний знак из %1") : QStringLiteral("удалите лишние знаки из %1"))
+                         .arg(words[1 - shortSlot].fieldGen);
+        } else if ((prefix || suffix) && !t[shortSlot].candidates[size_t(chosen[shortSlot].reading->candidate)].part) {
+            causes << QStringLiteral("В %1 только %2 %3: она короче на %4; скорее всего, её скопировали не целиком.")
+                          .arg(words[shortSlot].field, prefix ? QStringLiteral("начало") : QStringLiteral("конец"),
+                               words[1 - shortSlot].sumGen, characters(longText.size() - shortText.size()));
+            steps << QStringLiteral("скопируйте %1 целиком").arg(words[shortSlot].sumAcc);
         } else {
-            causes << QStringLiteral("Длина разная: в %1 — %2, в %3 — %4%5.")
-                          .arg(names[0].prepositional, lengthWithAlgorithm(la), names[1].prepositional,
+            foreignSaid(0);
+            foreignSaid(1);
+            causes << QStringLiteral("Длина разная: в %1%2%3, в %4%5%6%7.")
+                          .arg(words[0].sumPrep, kDash, lengthWithAlgorithm(la), words[1].sumPrep, kDash,
                                lengthWithAlgorithm(lb),
                                ka && kb ? QStringLiteral(": это hash-суммы разных алгоритмов") : QString());
-            // Which algorithm to choose: the one whose length the other side
-            // has, when it is not the one chosen.
-            for (const KnownAlgorithm *k : {ka, kb}) {
-                if (!ka || !kb || (selected && computed(*k) == selected))
-                    continue;
-                if (computed(*k))
-                    steps << QStringLiteral("выберите алгоритм %1 (его hash-сумма — %2) и вычислите hash-сумму файла заново")
-                                 .arg(QString::fromUtf16(k->name), characters(2 * k->bytes));
-                else
-                    steps << QStringLiteral("%1 программа не вычисляет: найдите для этого файла hash-сумму SHA256, "
-                                            "SHA1 или MD5 и сравните с ней")
-                                 .arg(QString::fromUtf16(k->name));
+            if (ka && kb) {
+                const QString na = QString::fromUtf16(ka->name), nb = QString::fromUtf16(kb->name);
+                if (selected) {
+                    // The side that is not of the algorithm chosen is the
+                    // one the file is to be checked against.
+                    const QString chosenName = algorithmName(*selected);
+                    for (const QString &n : {na, nb}) {
+                        if (n == chosenName)
+                            continue;
+                        steps << (computes(n) ? QStringLiteral("выберите алгоритм %1 (его hash-сумма%2%3) и вычислите "
+                                                               "hash-сумму файла заново")
+                                                    .arg(n, kDash, characters(n == na ? la : lb))
+                                              : notComputed(n));
+                    }
+                } else {
+                    steps << QStringLiteral("выберите алгоритм, которым вычислена hash-сумма из источника (%1 или %2), "
+                                            "и вычислите hash-сумму файла заново")
+                                 .arg(na, nb);
+                }
+            } else {
+                for (size_t slot = 0; slot < 2; ++slot) {
+                    if (!algorithmByDigits(hex[slot].size()))
+                        steps << QStringLiteral("сверьте %1 с источником: hash-сумм такой длины у распространённых "
+                                                "алгоритмов нет")
+                                     .arg(words[slot].sumAcc);
+                }
             }
-            if (!ka || !kb)
-                steps << QStringLiteral("проверьте, что обе hash-суммы скопированы целиком");
         }
     } else {
         // The same length: how many characters differ tells a typo from
         // another file. A changed file changes nearly every character.
-        const std::vector<char32_t> pa = codePoints(a), pb = codePoints(b);
-        const auto folded = [caseSensitive](char32_t c) {
-            return !caseSensitive && c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
-        };
-        const auto equal = [&folded](char32_t x, char32_t y) { return folded(x) == folded(y); };
-        std::vector<size_t> differ;
-        for (size_t i = 0; i < pa.size(); ++i) {
-            if (!equal(pa[i], pb[i]))
+        std::vector<qsizetype> differ;
+        for (qsizetype i = 0; i < la; ++i) {
+            if (folded(a.mid(i, 1)) != folded(b.mid(i, 1)))
                 differ.push_back(i);
         }
+        const auto charAt = [](const QString &s, qsizetype i) { return describe(s.at(i).unicode()); };
         const QString fixOne = QStringLiteral("исправьте этот знак, сверив его с источником hash-суммы");
         const QString fixFew = QStringLiteral("исправьте эти знаки, сверив их с источником hash-суммы");
-        const qsizetype total = qsizetype(pa.size());
         if (differ.size() == 1) {
-            const size_t i = differ[0];
-            causes << QStringLiteral("Различается только один знак — %1: %2 в %3, %4 в %5. Похоже на опечатку.")
-                          .arg(ordinal(qsizetype(i) + 1), describe(pa[i]), names[0].prepositional, describe(pb[i]),
-                               names[1].prepositional);
+            const qsizetype i = differ[0];
+            causes << QStringLiteral("Различается только один знак%1%2: %3 в %4, %5 в %6. Похоже на опечатку.")
+                          .arg(kDash, ordinal(i + 1), charAt(a, i), words[0].sumPrep, charAt(b, i), words[1].sumPrep);
             steps << fixOne;
-        } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && equal(pa[differ[0]], pb[differ[1]])
-                   && equal(pa[differ[1]], pb[differ[0]])) {
-            const size_t i = differ[0];
-            causes << QStringLiteral("Переставлены соседние знаки — %1 и %2: %3, %4 в %5 и %6, %7 в %8. Похоже на опечатку.")
-                          .arg(ordinal(qsizetype(i) + 1), ordinal(qsizetype(i) + 2), describe(pa[i]), describe(pa[i + 1]),
-                               names[0].prepositional, describe(pb[i]), describe(pb[i + 1]), names[1].prepositional);
+        } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && same(a.mid(differ[0], 1), b.mid(differ[1], 1))
+                   && same(a.mid(differ[1], 1), b.mid(differ[0], 1))) {
+            const qsizetype i = differ[0];
+            causes << QStringLiteral("Переставлены соседние знаки%1%2 и %3: %4, %5 в %6 и %7, %8 в %9. Похоже на опечатку.")
+                          .arg(kDash, ordinal(i + 1), ordinal(i + 2), charAt(a, i), charAt(a, i + 1), words[0].sumPrep,
+                               charAt(b, i), charAt(b, i + 1), words[1].sumPrep);
             steps << fixFew;
         } else if (differ.size() <= 3) {
             QStringList places;
-            for (const size_t i : differ)
-                places << ordinal(qsizetype(i) + 1);
+            for (const qsizetype i : differ)
+                places << ordinal(i + 1);
             causes << QStringLiteral("Различаются только %1 из %2: %3. Похоже на опечатки.")
-                          .arg(characters(qsizetype(differ.size())), number(total), listed(places));
+                          .arg(characters(qsizetype(differ.size())), number(la), listed(places));
             steps << fixFew;
         } else {
+            foreignSaid(0);
+            foreignSaid(1);
             const qsizetype n = qsizetype(differ.size());
-            causes << QStringLiteral("%1 %2 из %3: это hash-сумма другого файла, или файл повреждён "
-                                     "(например, скачан не полностью).")
-                          .arg(pluralForm(n, u"Различается", u"Различаются", u"Различаются"), characters(n),
-                               number(total));
-            steps << QStringLiteral("проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл "
-                                    "заново и вычислите hash-сумму ещё раз");
+            const QString differs = QStringLiteral("%1 %2 из %3")
+                                        .arg(pluralForm(n, u"Различается", u"Различаются", u"Различаются"), characters(n),
+                                             number(la));
+            // A form that names an algorithm other than the one of this
+            // length the program computes says which one it is.
+            QString named;
+            size_t namedIn = 0;
+            for (size_t slot = 0; slot < 2 && named.isEmpty(); ++slot) {
+                const Candidate &c = t[slot].candidates[size_t(chosen[slot].reading->candidate)];
+                const QString algorithm = t[slot].bare(c) ? QString() : formAround(t[slot], c).algorithm;
+                if (!algorithm.isEmpty() && ka && algorithm != QString::fromUtf16(ka->name))
+                    named = algorithm, namedIn = slot;
+            }
+            const QStringList others = othersOfLength(la);
+            const QString usual = ka ? QString::fromUtf16(ka->name) : QString();
+            if (!named.isEmpty()) {
+                causes << QStringLiteral("%1, но в %2 названа hash-сумма %3: она той же длины, что и %4, но "
+                                         "вычисляется иначе и не совпадает с ней даже для целого файла.")
+                              .arg(differs, words[namedIn].field, named, usual);
+                steps << (computes(named) ? QStringLiteral("выберите алгоритм %1 и вычислите hash-сумму файла заново").arg(named)
+                                          : notComputed(named));
+            } else {
+                QString cause = differs + QStringLiteral(": это hash-сумма другого файла, или файл повреждён (например, "
+                                                         "скачан не полностью)");
+                if (!others.isEmpty())
+                    cause += QStringLiteral(", или hash-сумма другого алгоритма той же длины (%1)").arg(listed(others));
+                causes << cause + QLatin1Char('.');
+                steps << (others.isEmpty() || usual.isEmpty()
+                              ? QStringLiteral("проверьте, что hash-сумма взята именно для этого файла; если да%1скачайте "
+                                               "файл заново и вычислите hash-сумму ещё раз")
+                                    .arg(kDash)
+                              : QStringLiteral("узнайте в источнике, каким алгоритмом вычислена hash-сумма; если %1%2"
+                                               "проверьте, что она взята именно для этого файла, и скачайте файл заново")
+                                    .arg(usual, kDash));
+            }
         }
     }
-    if (selected) {
-        const qsizetype wanted = digestTextLength(*selected);
-        const KnownAlgorithm *k = knownByHexLength(la);
-        if (la == lb && la != wanted && k) {
-            causes << QStringLiteral("В обеих hash-суммах по %1, а выбран %2 (%3).")
-                          .arg(lengthWithAlgorithm(la), algorithmName(*selected), characters(wanted));
-            if (computed(*k))
-                steps << QStringLiteral("выберите алгоритм %1").arg(QString::fromUtf16(k->name));
-        }
+    if (selected && la == lb && ka && la != digestTextLength(*selected)) {
+        causes << QStringLiteral("В обеих hash-суммах по %1, а выбран %2 (%3).")
+                      .arg(lengthWithAlgorithm(la), algorithmName(*selected), characters(digestTextLength(*selected)));
+        if (computes(QString::fromUtf16(ka->name)))
+            steps << QStringLiteral("выберите алгоритм %1").arg(QString::fromUtf16(ka->name));
     }
-    steps.removeDuplicates();
-    if (!steps.isEmpty())
-        causes << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
-    return causes.join(QLatin1Char('\n'));
+    return finish();
 }
+
+} // namespace
 
 } // namespace sumvera

@@ -4,25 +4,40 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace sumvera {
 
 // Why two hash texts gave the verdict they did, in plain Russian, a cause a
 // line, ending with what to do («Что сделать: …»). Each text is read as
-// people paste it: invisible characters (named in words, with their codes),
-// another tool's line around the hash-сумма (sha256sum, md5sum, BSD-style,
-// PowerShell's Get-FileHash, certutil), a Base64 digest, Cyrillic letters
-// that look like hex digits, hex typed in the Russian layout. What is left
-// is compared: the same once cleaned, only letter case, other lengths (and
-// the algorithm each fits), a part copied, one typo or two swapped, or most
-// characters apart (another file, or a damaged one). It explains the
-// comparison, never makes it: the verdict is compareHashes'.
+// people paste it (PastedText): the checksum is found among what surrounds
+// it, whose form is named; invisible characters, letters that look like
+// digits, the Russian layout and Base64 are readings of it. The reading that
+// matches the other text wins; otherwise the cheapest. What is left is
+// compared: the same, only letter case, other lengths (and the algorithm
+// each fits), a part copied, typos, or most characters apart (another file,
+// a damaged one, or another algorithm of the same length). A list of
+// checksums is read for the line of the file in the other slot (paths: the
+// slots' paths). The explanation explains the comparison, never makes it:
+// the verdict is compareHashes'.
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
-                          std::optional<Algorithm> selected);
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {});
+
+// The same, with what it took from each text, for checking it.
+struct Explained
+{
+    QString text;
+    std::array<QString, 2> digits; // the checksum read in each text, where one was compared
+    bool digitsMatch = false;       // they were found the same once read
+};
+Explained explainInDetail(const QString &hash1, const QString &hash2, bool caseSensitive,
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {});
 
 // "1 знак", "3 знака", "11 знаков", "10 000 000 знаков": a count of
 // characters, its digits grouped as Russian writes them.
 QString characters(qsizetype count);
+// "1 байт", "2 байта", "1 048 576 байт".
+QString byteCount(qsizetype count);
 
 } // namespace sumvera

@@ -134,7 +134,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // %1: the file
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки");
         QTest::newRow("line over 1 MiB") << QStringLiteral("huge")
-                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1048576 байт, это не файл с hash-суммой");
+                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1\u00a0048\u00a0576 байт, это не файл с hash-суммой");
 #ifdef Q_OS_UNIX
         // Opened without waiting for a writer, and refused.
         QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Не удалось открыть файл «%1»: ") + reason::kNotRegular;
@@ -203,7 +203,7 @@ private Q_SLOTS:
                                                   "из файла она прочиталась бы иначе");
         QTest::newRow("one byte over the reader's limit")
             << QStringLiteral("MD5:") + QString(kMaxChecksumLineBytes - 3, QLatin1Char('a'))
-            << QStringLiteral("строка длиннее 1048576 байт: такой файл с hash-суммой нельзя будет прочитать");
+            << QStringLiteral("строка длиннее 1\u00a0048\u00a0576 байт: такой файл с hash-суммой нельзя будет прочитать");
         QTest::newRow("line feed inside") << QStringLiteral("MD5:ab\ncd") << unreadable;
         QTest::newRow("carriage return inside") << QStringLiteral("MD5:ab\rcd") << unreadable;
         QTest::newRow("half a surrogate pair") << QStringLiteral("MD5:ab") + QChar(0xd83d) << unreadable;

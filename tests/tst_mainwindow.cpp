@@ -915,7 +915,7 @@ private Q_SLOTS:
 
         QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(renderedText(QToolTip::text()),
+        QCOMPARE(renderedText(QToolTip::text()).simplified(),
                  QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter)."));
         QToolTip::hideText();
 
@@ -933,14 +933,19 @@ private Q_SLOTS:
         QCOMPARE(spoken->role(), QAccessible::Notification);
         QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Результат сравнения: Разные"));
         QCOMPARE(spoken->text(QAccessible::Description), w->workspace().explanation);
-        QVERIFY2(w->workspace().explanation.startsWith(QStringLiteral("Hash-сумма файла 2 совпадает с началом hash-суммы файла 1")),
+        QVERIFY2(w->workspace().explanation.startsWith(QStringLiteral("В поле hash-суммы файла 2 только начало hash-суммы файла 1")),
                  qPrintable(w->workspace().explanation));
         QCOMPARE(QApplication::focusWidget(), edit(4));
 
         QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
-        // The tooltip wraps long lines at spaces.
+        // The tooltip wraps long lines at spaces, at about 70 characters.
         QCOMPARE(renderedText(QToolTip::text()).simplified(), w->workspace().explanation.simplified());
+        const QFontMetrics metrics(QToolTip::font());
+        const QStringList lines = renderedText(QToolTip::text()).split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > w->workspace().explanation.count(QLatin1Char('\n')) + 1); // some were wrapped
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= 70 * metrics.averageCharWidth(), qPrintable(line));
         QCOMPARE(shown, before + 2);
         QVERIFY(announcement()); // the one before is gone
         QCOMPARE(QApplication::focusWidget(), edit(4));
@@ -977,13 +982,15 @@ private Q_SLOTS:
                  QStringLiteral("Совпадают все 3 знака (регистр латинских букв не учитывался)."));
 
         // Markup in a hash is shown as typed, in the tooltip as everywhere.
-        edit(4)->setText(QStringLiteral("<b>abc</b> "));
+        const QString sum = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        edit(2)->setText(sum);
+        edit(4)->setText(QStringLiteral("<b>") + sum + QStringLiteral("</b> "));
         click("Button3");
         QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
         const QString why = iface->text(QAccessible::Description);
         QCOMPARE(why, w->workspace().explanation);
-        QVERIFY2(why.contains(QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) в конце.")), qPrintable(why));
-        QVERIFY2(why.contains(QStringLiteral("«<», «>», «/»")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «<b>» перед ней, «</b>» после неё.")),
+                 qPrintable(why));
         QCOMPARE(renderedText(result()->toolTip()).simplified(), why.simplified()); // wrapped at spaces
 
         // A hash text edited after the comparison, by the keyboard or through

@@ -1,7 +1,9 @@
 #include "Commands.h"
 #include "Explanation.h"
+#include "Pastes.h"
 #include "Workspace.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace sumvera;
@@ -140,17 +142,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("algorithm"); // selected; -1 none
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("explanation");
+        // One strong row for each way a checksum is pasted. Slot 1 holds the
+        // file "disk.iso", which a list of checksums is read for.
         const QString same = QStringLiteral("Результат сравнения: Идентичны");
         const QString diff = QStringLiteral("Результат сравнения: Разные");
         const QString empty = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        const QString other = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
         QString oneWrong = empty;
         oneWrong[16] = QLatin1Char('0');
         const QString md5 = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
-        const QString sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
         const int none = -1;
         const int sha256 = int(Algorithm::Sha256);
-
-        const QString sha512 = empty + empty; // as long as a SHA-512 digest
+        const QString sha512 = other + other; // as long as a SHA512 digest
         QString swapped = empty;
         std::swap(swapped[20], swapped[21]);
         const QString threeTypos = QStringLiteral("f") + empty.mid(1, 10) + QStringLiteral("0") + empty.mid(12, 40)
@@ -158,116 +161,378 @@ private Q_SLOTS:
         QString lookAlikes = empty;
         lookAlikes[0] = QChar(0x0435); // Cyrillic е
         lookAlikes[4] = QChar(0x0441); // Cyrillic с
+        lookAlikes[2] = QChar(0x0412); // Cyrillic В, where the others are lower case
+        QString oneC = empty;
+        oneC[4] = QChar(0x0441);
+        QString letterO = empty; // as OCR reads a zero
+        letterO[3] = QLatin1Char('O');
+        QString letterG = empty;
+        letterG[8] = QLatin1Char('g');
         QString russianLayout = empty;
         for (QChar &c : russianLayout) {
             if (const int i = QStringLiteral("abcdef").indexOf(c); i >= 0)
                 c = QStringLiteral("фисвуа").at(i);
         }
-        const QString identical = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n");
-        const QString onlyTheSum = QStringLiteral("Что сделать: оставьте в поле только саму hash-сумму, без названия алгоритма и имени файла.");
-
-        QTest::newRow("equal") << QStringLiteral("abc") << QStringLiteral("abc") << true << none << same
-                               << QStringLiteral("Совпадают все 3 знака.");
-        QTest::newRow("case folded") << QStringLiteral("ABCdef") << QStringLiteral("abcDEF") << false << none << same
-                                     << QStringLiteral("Совпадают все 6 знаков (регистр латинских букв не учитывался).");
-        QTest::newRow("a digest") << empty << empty << false << sha256 << same
-                                  << QStringLiteral("Совпадают все 64 знака (регистр латинских букв не учитывался).");
-        QTest::newRow("case counts") << empty.toUpper() << empty << true << sha256 << diff
-                                     << QStringLiteral("Hash-суммы различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.\n"
-                                                       "Что сделать: снимите флажок «Учитывать регистр».");
-        QTest::newRow("one typo") << empty << oneWrong << false << sha256 << diff
-                                  << QStringLiteral("Различается только один знак — 17-й: «9» в hash-сумме файла 1, «0» в hash-сумме файла 2. Похоже на опечатку.\n"
-                                                    "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
-        QTest::newRow("neighbours swapped") << empty << swapped << false << sha256 << diff
-                                            << QStringLiteral("Переставлены соседние знаки — 21-й и 22-й: «f», «4» в hash-сумме файла 1 и «4», «f» в hash-сумме файла 2. Похоже на опечатку.\n"
-                                                              "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
-        QTest::newRow("three typos") << empty << threeTypos << false << sha256 << diff
-                                     << QStringLiteral("Различаются только 3 знака из 64: 1-й, 12-й и 53-й. Похоже на опечатки.\n"
-                                                       "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
-        QTest::newRow("another file") << empty << QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
-                                      << false << sha256 << diff
-                                      << QStringLiteral("Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью).\n"
-                                                        "Что сделать: проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл заново и вычислите hash-сумму ещё раз.");
-        QTest::newRow("line break pasted with it") << empty << empty + QStringLiteral("\r\n") << false << sha256 << diff
-                                                   << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: возврат каретки (U+000D) в конце, перевод строки (U+000A) в конце.\n")
-                                                          + identical + QStringLiteral("Что сделать: удалите пробелы и переводы строк в начале и в конце.");
-        QTest::newRow("web page: zero-width space, soft hyphen") << empty.left(10) + QChar(0x200b) + empty.mid(10, 20) + QChar(0xad) + empty.mid(30) << empty << false << sha256 << diff
-                                                                 << QStringLiteral("В hash-сумме файла 1 есть невидимые знаки: пробел нулевой ширины (U+200B) внутри, мягкий перенос (U+00AD) внутри.\n")
-                                                                        + identical + QStringLiteral("Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего).");
-        QTest::newRow("byte-order mark, no-break space") << QChar(0xfeff) + empty << empty + QChar(0xa0) << false << sha256 << diff
-                                                         << QStringLiteral("В hash-сумме файла 1 есть невидимые знаки: метка порядка байтов (U+FEFF) в начале.\n"
-                                                                           "В hash-сумме файла 2 есть невидимые знаки: неразрывный пробел (U+00A0) в конце.\n")
-                                                                + identical + QStringLiteral("Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего).");
-        QTest::newRow("MD5 against SHA256") << empty << md5 << false << sha256 << diff
-                                            << QStringLiteral("Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
-                                                              "Что сделать: выберите алгоритм MD5 (его hash-сумма — 32 знака) и вычислите hash-сумму файла заново.");
-        QTest::newRow("SHA-512 from the download page") << empty << sha512 << false << sha256 << diff
-                                                        << QStringLiteral("Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 128 знаков (как у SHA-512): это hash-суммы разных алгоритмов.\n"
-                                                                          "Что сделать: SHA-512 программа не вычисляет: найдите для этого файла hash-сумму SHA256, SHA1 или MD5 и сравните с ней.");
-        QTest::newRow("both MD5, SHA256 chosen") << md5 << md5.toUpper() + QLatin1Char(' ') << true << sha256 << diff
-                                                 << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) в конце.\n"
-                                                                   "Если оставить только hash-суммы, они различаются только регистром латинских букв, а флажок «Учитывать регистр» установлен.\n"
-                                                                   "В обеих hash-суммах по 32 знака (как у MD5), а выбран SHA256 (64 знака).\n"
-                                                                   "Что сделать: удалите пробелы и переводы строк в начале и в конце; снимите флажок «Учитывать регистр»; выберите алгоритм MD5.");
-        QTest::newRow("a sha256sum line") << empty << empty + QStringLiteral("  disk.iso") << false << sha256 << diff
-                                          << QStringLiteral("В hash-сумме файла 2 — строка программы sha256sum: hash-сумма SHA256 и за ней имя файла «disk.iso».\n")
-                                                 + identical + onlyTheSum;
-        QTest::newRow("an md5sum line, another file") << md5 << QStringLiteral("ba7816bf8f01cfea414140de5dae2223 *disk.iso") << false << int(Algorithm::Md5) << diff
-                                                      << QStringLiteral("В hash-сумме файла 2 — строка программы md5sum: hash-сумма MD5 и за ней имя файла «disk.iso».\n"
-                                                                        "Различаются 28 знаков из 32: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью).\n")
-                                                             + onlyTheSum.chopped(1) + QStringLiteral("; проверьте, что hash-сумма взята именно для этого файла; если да — скачайте файл заново и вычислите hash-сумму ещё раз.");
-        QTest::newRow("a BSD line names MD5") << QStringLiteral("MD5 (disk.iso) = ") + md5 << md5 << false << none << diff
-                                              << QStringLiteral("В hash-сумме файла 1 — строка вида «MD5 (файл) = hash-сумма», как её пишут md5 и shasum: hash-сумма MD5 файла «disk.iso».\n")
-                                                     + identical + onlyTheSum;
-        QTest::newRow("a prefix") << QStringLiteral("sha256:") + empty << empty << false << sha256 << diff
-                                  << QStringLiteral("В hash-сумме файла 1 перед самой hash-суммой стоит «sha256:».\n") + identical + onlyTheSum;
-        QTest::newRow("a PowerShell table") << QStringLiteral("\r\nAlgorithm       Hash                                                                   Path\r\n"
-                                                              "---------       ----                                                                   ----\r\n"
-                                                              "SHA256          ") + empty.toUpper() + QStringLiteral("       C:\\Users\\u\\Downloads\\disk.iso\r\n\r\n")
-                                            << empty << false << sha256 << diff
-                                            << QStringLiteral("В hash-сумме файла 1 — строка таблицы Get-FileHash из PowerShell: hash-сумма SHA256 файла «C:\\Users\\u\\Downloads\\disk.iso».\n")
-                                                   + identical + onlyTheSum;
-        QTest::newRow("certutil, bytes apart") << empty << QStringLiteral("SHA256 hash of disk.iso:\r\ne3 b0 c4 42 98 fc 1c 14 9a fb f4 c8 99 6f b9 24 27 ae 41 e4 64 9b 93 4c a4 95 99 1b 78 52 b8 55\r\n"
-                                                                          "CertUtil: -hashfile command completed successfully.")
-                                               << false << sha256 << diff
-                                               << QStringLiteral("В hash-сумме файла 2 — вывод certutil -hashfile: hash-сумма SHA256 файла «disk.iso».\n") + identical + onlyTheSum;
-        QTest::newRow("Base64 with its prefix") << empty << QStringLiteral("sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=") << false << sha256 << diff
-                                                << QStringLiteral("Hash-сумма файла 2 записана в Base64, а не шестнадцатеричными цифрами: это 32 байта, как у SHA256.\n")
-                                                       + identical + QStringLiteral("Что сделать: вставьте вместо hash-суммы файла 2 ту же hash-сумму шестнадцатеричными цифрами: ") + empty + QLatin1Char('.');
-        QTest::newRow("Base64 of MD5") << empty << QStringLiteral("1B2M2Y8AsgTpgAmY7PhCfg==") << false << sha256 << diff
-                                       << QStringLiteral("Hash-сумма файла 2 записана в Base64, а не шестнадцатеричными цифрами: это 16 байт, как у MD5.\n"
-                                                         "Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
-                                                         "Что сделать: вставьте вместо hash-суммы файла 2 ту же hash-сумму шестнадцатеричными цифрами: ") + md5
-                                              + QStringLiteral("; выберите алгоритм MD5 (его hash-сумма — 32 знака) и вычислите hash-сумму файла заново.");
-        QTest::newRow("Cyrillic look-alikes") << empty << lookAlikes << false << sha256 << diff
-                                              << QStringLiteral("В hash-сумме файла 2 есть буквы, которые только выглядят как шестнадцатеричные цифры: 1-й знак — кириллическая «е» вместо латинской «e»; 5-й знак — кириллическая «с» вместо латинской «c».\n")
-                                                     + identical + QStringLiteral("Что сделать: замените их латинскими буквами и цифрами (проще всего набрать hash-сумму файла 2 заново в английской раскладке).");
-        QTest::newRow("letters O and l for digits") << QStringLiteral("00") + md5.mid(2, 28) + QStringLiteral("11") << QStringLiteral("Оo") + md5.mid(2, 28) + QStringLiteral("lI") << false << none << diff
-                                                    << QStringLiteral("В hash-сумме файла 2 есть буквы, которые только выглядят как шестнадцатеричные цифры: 1-й знак — кириллическая «О» вместо цифры 0; 2-й знак — латинская «o» вместо цифры 0; 31-й знак — латинская «l» вместо цифры 1; 32-й знак — латинская «I» вместо цифры 1.\n")
-                                                           + identical + QStringLiteral("Что сделать: замените их латинскими буквами и цифрами (проще всего набрать hash-сумму файла 2 заново в английской раскладке).");
-        QTest::newRow("typed in the Russian layout") << russianLayout << empty << false << sha256 << diff
-                                                     << QStringLiteral("Hash-сумма файла 1 набрана в русской раскладке: «у», «и», «с», «а» и «ф» стоят на месте латинских букв (на клавишах a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).\n")
-                                                            + identical + QStringLiteral("Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 1 заново.");
-        // «в» and «а» are also look-alikes of b and a: the reading that
-        // matches the other checksum wins.
-        QTest::newRow("Russian layout or look-alikes: the matching one") << QStringLiteral("0dd2c1f03fd44c2d0f3d1cc2f0d43d21")
-                                                                         << QStringLiteral("0вв2с1а03ав44с2в0а3в1сс2а0в43в21") << false << int(Algorithm::Md5) << diff
-                                                                         << QStringLiteral("Hash-сумма файла 2 набрана в русской раскладке: «в», «с» и «а» стоят на месте латинских букв (на клавишах a, b, c, d, e, f русская раскладка даёт ф, и, с, в, у, а).\n")
-                                                                                + identical + QStringLiteral("Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 2 заново.");
-        QTest::newRow("copied short") << empty.left(60) << empty << false << sha256 << diff
-                                      << QStringLiteral("Hash-сумма файла 1 совпадает с началом hash-суммы файла 2, но короче на 4 знака: скорее всего, её скопировали не целиком.\n"
-                                                        "Что сделать: скопируйте hash-сумму файла 1 целиком.");
-        QTest::newRow("no hash-сумма at all") << empty << QStringLiteral("не та строка") << false << sha256 << diff
-                                              << QStringLiteral("В hash-сумме файла 2 есть невидимые знаки: пробел (U+0020) внутри.\n"
-                                                                "В hash-сумме файла 2 есть знаки, которых в hash-сумме не бывает: «н», «е», «т», «а», «с».\n"
-                                                                "Длина разная: в hash-сумме файла 1 — 64 знака (как у SHA256), в hash-сумме файла 2 — 10 знаков.\n"
-                                                                "Что сделать: удалите невидимые знаки (проще всего стереть поле и вставить hash-сумму заново, без лишнего); "
-                                                                "проверьте, что в hash-сумме файла 2 скопирована именно hash-сумма; проверьте, что обе hash-суммы скопированы целиком.");
-        QTest::newRow("surrogate pairs") << QStringLiteral("ab\U0001F600") << QStringLiteral("ab\U0001F601") << false << none << diff
-                                         << QStringLiteral("В hash-сумме файла 1 есть знаки, которых в hash-сумме не бывает: «\U0001F600».\n"
-                                                           "В hash-сумме файла 2 есть знаки, которых в hash-сумме не бывает: «\U0001F601».\n"
-                                                           "Различается только один знак — 3-й: «\U0001F600» в hash-сумме файла 1, «\U0001F601» в hash-сумме файла 2. Похоже на опечатку.\n"
-                                                           "Что сделать: проверьте, что в hash-сумме файла 1 скопирована именно hash-сумма; проверьте, что в hash-сумме файла 2 скопирована именно hash-сумма; исправьте этот знак, сверив его с источником hash-суммы.");
+        QString colons;
+        for (int i = 0; i < 64; i += 2)
+            colons += (i ? QStringLiteral(":") : QString()) + empty.mid(i, 2).toUpper();
+        QTest::newRow("equal")
+            << QStringLiteral("abc")
+            << QStringLiteral("abc") << true << none << same
+            << QStringLiteral("Совпадают все 3 знака.");
+        QTest::newRow("case folded")
+            << QStringLiteral("ABCdef")
+            << QStringLiteral("abcDEF") << false << none << same
+            << QStringLiteral("Совпадают все 6 знаков (регистр латинских букв не учитывался).");
+        QTest::newRow("a digest")
+            << empty
+            << empty << false << sha256 << same
+            << QStringLiteral("Совпадают все 64 знака (регистр латинских букв не учитывался).");
+        QTest::newRow("case counts")
+            << empty.toUpper()
+            << empty << true << sha256 << diff
+            << QStringLiteral("Различается только регистр латинских букв, а флажок «Учитывать регистр» установлен.\n"
+                   "Что сделать: снимите флажок «Учитывать регистр».");
+        QTest::newRow("one typo")
+            << empty
+            << oneWrong << false << sha256 << diff
+            << QStringLiteral("Различается только один знак\u00a0— 17-й: «9» в hash-сумме файла 1, «0» в hash-сумме файла 2. Похоже на опечатку.\n"
+                   "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
+        QTest::newRow("neighbours swapped")
+            << empty
+            << swapped << false << sha256 << diff
+            << QStringLiteral("Переставлены соседние знаки\u00a0— 21-й и 22-й: «f», «4» в hash-сумме файла 1 и «4», «f» в hash-сумме файла 2. Похоже на опечатку.\n"
+                   "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
+        QTest::newRow("three typos")
+            << empty
+            << threeTypos << false << sha256 << diff
+            << QStringLiteral("Различаются только 3 знака из 64: 1-й, 12-й и 53-й. Похоже на опечатки.\n"
+                   "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
+        QTest::newRow("another file, or another algorithm of the same length")
+            << empty
+            << other << false << sha256 << diff
+            << QStringLiteral("Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
+                   "Что сделать: узнайте в источнике, каким алгоритмом вычислена hash-сумма; если SHA256\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
+        QTest::newRow("line break pasted with it")
+            << empty
+            << empty + QStringLiteral("\r\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 есть невидимые знаки: перевод строки\u00a0— в конце.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: удалите пробелы и переводы строк в начале и в конце поля hash-суммы файла 2.");
+        QTest::newRow("web page: zero-width space, soft hyphen")
+            << empty.left(10) + QChar(0x200b) + empty.mid(10, 20) + QChar(0xad) + empty.mid(30)
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1 есть невидимые знаки: пробел нулевой ширины\u00a0— после 10-го знака; мягкий перенос\u00a0— после 30-го знака.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: удалите невидимые знаки: проще всего стереть поле hash-суммы файла 1 и вставить hash-сумму заново, без лишнего.");
+        QTest::newRow("byte-order mark, no-break space")
+            << QChar(0xfeff) + empty
+            << empty + QChar(0xa0) << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1 есть невидимые знаки: метка порядка байтов\u00a0— в начале.\n"
+                   "В поле hash-суммы файла 2 есть невидимые знаки: неразрывный пробел\u00a0— в конце.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: удалите невидимые знаки: проще всего стереть поле hash-суммы файла 1 и вставить hash-сумму заново, без лишнего; удалите невидимые знаки: проще всего стереть поле hash-суммы файла 2 и вставить hash-сумму заново, без лишнего.");
+        QTest::newRow("invisible characters in two places")
+            << empty
+            << QLatin1Char(' ') + empty.left(30) + QLatin1Char(' ') + empty.mid(30) << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 есть невидимые знаки: пробел\u00a0— в начале и после 30-го знака.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: удалите невидимые знаки: проще всего стереть поле hash-суммы файла 2 и вставить hash-сумму заново, без лишнего.");
+        QTest::newRow("nothing visible")
+            << QStringLiteral("\u200b\u00a0")
+            << QStringLiteral("\u200b") << false << none << diff
+            << QStringLiteral("В поле hash-суммы файла 1 только невидимые знаки: пробел нулевой ширины и неразрывный пробел.\n"
+                   "В поле hash-суммы файла 2 только невидимые знаки: пробел нулевой ширины.\n"
+                   "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
+        QTest::newRow("MD5 against SHA256")
+            << empty
+            << md5 << false << sha256 << diff
+            << QStringLiteral("Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: выберите алгоритм MD5 (его hash-сумма\u00a0— 32 знака) и вычислите hash-сумму файла заново.");
+        QTest::newRow("no algorithm chosen, two lengths")
+            << empty
+            << md5 << false << none << diff
+            << QStringLiteral("Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: выберите алгоритм, которым вычислена hash-сумма из источника (SHA256 или MD5), и вычислите hash-сумму файла заново.");
+        QTest::newRow("SHA512 from the download page")
+            << empty
+            << sha512 << false << sha256 << diff
+            << QStringLiteral("Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 128 знаков (как у SHA512): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (SHA512 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("a CRC32")
+            << empty
+            << QStringLiteral("7d2b5a1c") << false << sha256 << diff
+            << QStringLiteral("Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 8 знаков (как у CRC32): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC32 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("both MD5, SHA256 chosen")
+            << md5
+            << md5.toUpper() + QLatin1Char(' ') << true << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 есть невидимые знаки: пробел\u00a0— в конце.\n"
+                   "Если оставить только hash-суммы, у них различается только регистр латинских букв, а флажок «Учитывать регистр» установлен.\n"
+                   "В обеих hash-суммах по 32 знака (как у MD5), а выбран SHA256 (64 знака).\n"
+                   "Что сделать: удалите пробелы и переводы строк в начале и в конце поля hash-суммы файла 2; снимите флажок «Учитывать регистр»; выберите алгоритм MD5.");
+        QTest::newRow("a sha256sum line")
+            << empty
+            << empty + QStringLiteral("  disk.iso") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы sha256sum: hash-сумма SHA256 файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("an md5sum line, another file")
+            << md5
+            << QStringLiteral("ba7816bf8f01cfea414140de5dae2223 *disk.iso") << false << int(Algorithm::Md5) << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы md5sum: hash-сумма MD5 файла «disk.iso».\n"
+                   "Различаются 28 знаков из 32: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (MD4 и XXH128).\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; узнайте в источнике, каким алгоритмом вычислена hash-сумма; если MD5\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
+        QTest::newRow("long file names are shortened")
+            << empty
+            << other + QStringLiteral("  ") + QString(8000, QLatin1Char('n')) << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы sha256sum: hash-сумма SHA256 файла «nnnnnnnnnnnnnnnnnnnn…nnnnnnnnnnnnnnnnnnn».\n"
+                   "Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; узнайте в источнике, каким алгоритмом вычислена hash-сумма; если SHA256\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
+        QTest::newRow("a BSD line names MD5")
+            << QStringLiteral("MD5 (disk.iso) = ") + md5
+            << md5 << false << none << diff
+            << QStringLiteral("В поле hash-суммы файла 1\u00a0— строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl: hash-сумма MD5 файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 1 только саму hash-сумму.");
+        QTest::newRow("OpenSSL 3")
+            << empty
+            << QStringLiteral("SHA2-256(disk.iso)= ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl: hash-сумма SHA256 файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("OpenSSL 3, SHA3-256 of the same length")
+            << empty
+            << QStringLiteral("SHA3-256(disk.iso)= ") + other << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl: hash-сумма SHA3-256 файла «disk.iso».\n"
+                   "Различаются 60 знаков из 64, но в поле hash-суммы файла 2 названа hash-сумма SHA3-256: она той же длины, что и SHA256, но вычисляется иначе и не совпадает с ней даже для целого файла.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (SHA3-256 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("BLAKE2b-256")
+            << empty
+            << QStringLiteral("BLAKE2b-256 (disk.iso) = ") + other << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl: hash-сумма BLAKE2b-256 файла «disk.iso».\n"
+                   "Различаются 60 знаков из 64, но в поле hash-суммы файла 2 названа hash-сумма BLAKE2b-256: она той же длины, что и SHA256, но вычисляется иначе и не совпадает с ней даже для целого файла.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (BLAKE2b-256 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("a prefix")
+            << QStringLiteral("sha256: ") + empty
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1 перед hash-суммой стоит «sha256:».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 1 только саму hash-сумму.");
+        QTest::newRow("a Docker digest")
+            << empty
+            << QStringLiteral("Digest: sha256:") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— дайджест вида «sha256:…», как его пишут Docker и реестры образов: hash-сумма SHA256.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("a digest in JSON")
+            << empty
+            << QStringLiteral("{\"digest\": \"sha256:") + empty + QStringLiteral("\"}") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— значение из JSON: hash-сумма SHA256.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("in quotes")
+            << QLatin1Char('"') + empty + QLatin1Char('"')
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1\u00a0— hash-сумма в кавычках.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 1 только саму hash-сумму.");
+        QTest::newRow("in backticks")
+            << empty
+            << QLatin1Char('`') + empty + QLatin1Char('`') << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— hash-сумма в обратных кавычках (разметка Markdown).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("after a quote marker")
+            << empty
+            << QStringLiteral("> ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка цитаты (с «>» в начале).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("inside a URL")
+            << empty
+            << QStringLiteral("https://example.org/") + empty + QStringLiteral("/disk.iso") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— часть адреса (URL).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("a web table row")
+            << empty
+            << QStringLiteral("| disk.iso | 1,2 ГБ | ") + empty + QStringLiteral(" |") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("inside a Russian sentence")
+            << empty
+            << QStringLiteral("Контрольная сумма: ") + empty + QStringLiteral(" (SHA-256)") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «Контрольная сумма:» перед ней, «(SHA-256)» после неё (в нём назван алгоритм SHA256).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("after mojibake")
+            << empty
+            << QStringLiteral("Ð¡ÑƒÐ¼Ð¼Ð°: ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «Ð¡ÑƒÐ¼Ð¼Ð°:» перед ней.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("bytes apart by colons")
+            << colons
+            << empty << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 1 группы знаков разделены двоеточиями.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: удалите разделители между знаками hash-суммы файла 1.");
+        // Found by fuzzing: a part of the run (eight digits, as long as a
+        // CRC32) was taken and called cut short.
+        QTest::newRow("bytes apart by colons, look-alikes and a typo")
+            << QStringLiteral("ff00ac6f2309f0442d00000000000000")
+            << QStringLiteral("ff:00:ac:6f:23:о9:f8:44:2d:оо:о0:00:0о:00:о0:00") << false << int(Algorithm::Md5) << diff
+            << QStringLiteral("В hash-сумме файла 2 группы знаков разделены двоеточиями.\n"
+                   "В hash-сумме файла 2 есть буквы, похожие на цифры и латинские буквы: 11-й знак\u00a0— кириллическая «о» вместо цифры 0; 19-й знак\u00a0— кириллическая «о» вместо цифры 0; 20-й знак\u00a0— кириллическая «о» вместо цифры 0; 21-й знак\u00a0— кириллическая «о» вместо цифры 0; 26-й знак\u00a0— кириллическая «о» вместо цифры 0; и ещё 1 знак.\n"
+                   "Различается только один знак\u00a0— 14-й: «0» в hash-сумме файла 1, «8» в hash-сумме файла 2. Похоже на опечатку.\n"
+                   "Что сделать: удалите разделители между знаками hash-суммы файла 2; наберите hash-сумму файла 2 заново цифрами и латинскими буквами a–f; исправьте этот знак, сверив его с источником hash-суммы.");
+        QTest::newRow("a PowerShell table")
+            << QStringLiteral("\r\nAlgorithm       Hash                                                                   Path\r\n---------       ----                                                                   ----\r\nSHA256          ") + empty.toUpper() + QStringLiteral("       C:\\Users\\u\\Downloads\\disk.iso\r\n\r\n")
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1\u00a0— строка таблицы Get-FileHash из PowerShell: hash-сумма SHA256 файла «C:\\Users\\u\\Downloads\\disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 1 только саму hash-сумму.");
+        QTest::newRow("a PowerShell list")
+            << empty
+            << QStringLiteral("\r\nAlgorithm : SHA256\r\nHash      : ") + empty.toUpper() + QStringLiteral("\r\nPath      : C:\\Users\\u\\disk.iso\r\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— вывод Get-FileHash | Format-List из PowerShell: hash-сумма SHA256 файла «C:\\Users\\u\\disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("certutil, bytes apart")
+            << empty
+            << QStringLiteral("SHA256 hash of disk.iso:\r\ne3 b0 c4 42 98 fc 1c 14 9a fb f4 c8 99 6f b9 24 27 ae 41 e4 64 9b 93 4c a4 95 99 1b 78 52 b8 55\r\nCertUtil: -hashfile command completed successfully.") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— вывод программы certutil -hashfile: hash-сумма SHA256 файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("certutil of Windows 7")
+            << empty
+            << QStringLiteral("SHA256 hash of file C:\\disk.iso:\r\ne3 b0 c4 42 98 fc 1c 14 9a fb f4 c8 99 6f b9 24 27 ae 41 e4 64 9b 93 4c a4 95 99 1b 78 52 b8 55\r\nCertUtil: -hashfile command completed successfully.") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— вывод программы certutil -hashfile: hash-сумма SHA256 файла «C:\\disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("7-Zip line")
+            << empty
+            << QStringLiteral("SHA256 for data:              ") + empty.toUpper() << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка «… for data» программы 7-Zip: hash-сумма SHA256.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("7-Zip table")
+            << empty
+            << QStringLiteral("SHA256                                                            Size  Name\n---------------------------------------------------------------- ----------  ------------\n") + empty.toUpper() + QStringLiteral("          0  disk.iso\n---------------------------------------------------------------- ----------  ------------\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма SHA256 файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("two checksums on two lines")
+            << empty
+            << empty + QLatin1Char('\n') + other << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; с hash-суммой файла 1 совпадает строка 1.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 1 (она ниже).\n"
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("a SUMS list with the file's line")
+            << empty
+            << other + QStringLiteral("  other.iso\n") + empty + QStringLiteral("  disk.iso\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; для файла «disk.iso» в нём строка 2.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 2 (она ниже).\n"
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("a SUMS list without the file's line")
+            << empty
+            << other + QStringLiteral("  other.iso\n") + md5 + md5 + QStringLiteral("  third.iso\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; строки для файла «disk.iso» в нём нет.\n"
+                   "Ни одна из hash-сумм списка не совпадает с hash-суммой файла 1.\n"
+                   "Что сделать: найдите в источнике hash-сумму именно этого файла и вставьте в поле hash-суммы файла 2 только её.");
+        QTest::newRow("a clear-signed list")
+            << empty
+            << QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n") + other + QStringLiteral("  other.iso\n") + empty + QStringLiteral("  disk.iso\n-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAdFiEEq1w2e3r4t5y6u7i8o9p0aSdFgHjKlZxCvBnM+/QwErTyUiOpAsDfGhJkLzXcVbNmQwErTyUiOpAs\n=aB1c\n-----END PGP SIGNATURE-----\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— подписанный список из 2 строк с hash-суммами; для файла «disk.iso» в нём строка 5.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 5 (она ниже).\n"
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("Base64 with its prefix")
+            << empty
+            << QStringLiteral("sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— запись вида «sha256-…» из атрибута integrity веб-страницы: hash-сумма SHA256.\n"
+                   "В поле hash-суммы файла 2 hash-сумма записана в кодировке Base64 (буквами, цифрами и знаками «+», «/», «=»), а не цифрами 0–9 и буквами a–f: это 32 байта, как у SHA256.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: вставьте в поле hash-суммы файла 2 вместо этой записи ту же hash-сумму цифрами и буквами a–f (она ниже).\n"
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("Base64 of MD5")
+            << empty
+            << QStringLiteral("1B2M2Y8AsgTpgAmY7PhCfg==") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 hash-сумма записана в кодировке Base64 (буквами, цифрами и знаками «+», «/», «=»), а не цифрами 0–9 и буквами a–f: это 16 байт, как у MD5.\n"
+                   "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 32 знака (как у MD5): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: вставьте в поле hash-суммы файла 2 вместо этой записи ту же hash-сумму цифрами и буквами a–f (она ниже); выберите алгоритм MD5 (его hash-сумма\u00a0— 32 знака) и вычислите hash-сумму файла заново.\n"
+                   "d41d8cd98f00b204e9800998ecf8427e");
+        QTest::newRow("Base64 of SHA512: no hex to paste")
+            << empty
+            << QStringLiteral("z4PhNX7vuL3xVChQ1m2AB9Yg5AULVxXcg/SpIdNs6c5H0NE8XYXysP+DGNKHfuwvY7kxvUdBeoGlODJ6+SfaPg==") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 hash-сумма записана в кодировке Base64 (буквами, цифрами и знаками «+», «/», «=»), а не цифрами 0–9 и буквами a–f: это 64 байта, как у SHA512.\n"
+                   "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 128 знаков (как у SHA512): это hash-суммы разных алгоритмов.\n"
+                   "Что сделать: найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (SHA512 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("one letter O in a SHA256 is no Base64")
+            << empty
+            << letterO << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 есть буква, похожая на цифру или латинскую букву: 4-й знак\u00a0— латинская «O» вместо цифры 0.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: наберите hash-сумму файла 2 заново цифрами и латинскими буквами a–f.");
+        QTest::newRow("one mistyped letter")
+            << empty
+            << letterG << false << sha256 << diff
+            << QStringLiteral("Различается только один знак\u00a0— 9-й: «9» в hash-сумме файла 1, «g» в hash-сумме файла 2. Похоже на опечатку.\n"
+                   "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
+        QTest::newRow("a stray letter at the end")
+            << empty
+            << empty + QLatin1Char('x') << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 после hash-суммы стоит лишний знак: «x».\n"
+                   "Что сделать: удалите лишний знак из поля hash-суммы файла 2.");
+        QTest::newRow("Cyrillic look-alikes")
+            << empty
+            << lookAlikes << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 есть буквы, похожие на цифры и латинские буквы: 1-й знак\u00a0— кириллическая «е» вместо латинской «e»; 3-й знак\u00a0— кириллическая «В» вместо латинской «B»; 5-й знак\u00a0— кириллическая «с» вместо латинской «c».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: наберите hash-сумму файла 2 заново цифрами и латинскими буквами a–f.");
+        QTest::newRow("one Cyrillic с is a look-alike, not the layout")
+            << empty
+            << oneC << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 есть буква, похожая на цифру или латинскую букву: 5-й знак\u00a0— кириллическая «с» вместо латинской «c».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: наберите hash-сумму файла 2 заново цифрами и латинскими буквами a–f.");
+        QTest::newRow("one Cyrillic у among Latin letters is not the layout")
+            << empty
+            << QChar(0x0443) + empty.mid(1) << false << sha256 << diff
+            << QStringLiteral("Различается только один знак\u00a0— 1-й: «e» в hash-сумме файла 1, «у» в hash-сумме файла 2. Похоже на опечатку.\n"
+                   "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
+        QTest::newRow("letters O and l for digits")
+            << QStringLiteral("00") + md5.mid(2, 28) + QStringLiteral("11")
+            << QStringLiteral("Оo") + md5.mid(2, 28) + QStringLiteral("lI") << false << none << diff
+            << QStringLiteral("В hash-сумме файла 2 есть буквы, похожие на цифры и латинские буквы: 1-й знак\u00a0— кириллическая «О» вместо цифры 0; 2-й знак\u00a0— латинская «o» вместо цифры 0; 31-й знак\u00a0— латинская «l» вместо цифры 1; 32-й знак\u00a0— латинская «I» вместо цифры 1.\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: наберите hash-сумму файла 2 заново цифрами и латинскими буквами a–f.");
+        QTest::newRow("typed in the Russian layout")
+            << russianLayout
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1 hash-сумма набрана в русской раскладке: русские буквы «у», «и», «с», «а» и «ф» стоят вместо латинских «e», «b», «c», «f» и «a» (на тех же клавишах).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 1 заново.");
+        QTest::newRow("Russian layout or look-alikes: the matching one")
+            << QStringLiteral("0dd2c1f03fd44c2d0f3d1cc2f0d43d21")
+            << QStringLiteral("0вв2с1а03ав44с2в0а3в1сс2а0в43в21") << false << int(Algorithm::Md5) << diff
+            << QStringLiteral("В поле hash-суммы файла 2 hash-сумма набрана в русской раскладке: русские буквы «в», «с» и «а» стоят вместо латинских «d», «c» и «f» (на тех же клавишах).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: переключите раскладку на английскую и наберите hash-сумму файла 2 заново.");
+        QTest::newRow("copied short")
+            << empty.left(60)
+            << empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 1 только начало hash-суммы файла 2: она короче на 4 знака; скорее всего, её скопировали не целиком.\n"
+                   "Что сделать: скопируйте hash-сумму файла 1 целиком.");
+        QTest::newRow("no checksum at all")
+            << empty
+            << QStringLiteral("не та строка") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «не та строка».\n"
+                   "Что сделать: вставьте в поле hash-суммы файла 2 саму hash-сумму.");
     }
     void compare()
     {
@@ -276,7 +541,7 @@ private Q_SLOTS:
         QFETCH(bool, caseSensitive);
         QFETCH(int, algorithm);
         Workspace ws;
-        ws.slot(SlotId::One) = {QStringLiteral("/x"), a, false};
+        ws.slot(SlotId::One) = {QStringLiteral("/d/disk.iso"), a, false};
         ws.slot(SlotId::Two) = {QString(), b, true};
         ws.caseSensitive = caseSensitive;
         ws.algorithm = algorithm < 0 ? std::nullopt : std::optional<Algorithm>(static_cast<Algorithm>(algorithm));
@@ -297,33 +562,74 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("explanation");
+        const QString sum = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        const QString tooLong = QStringLiteral(": это не hash-сумма (самая длинная, у SHA512,\u00a0— 128 знаков).");
         QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Обе hash-суммы пусты.");
         QTest::newRow("one empty") << QString() << QStringLiteral("ab")
-                                   << QStringLiteral("Длина разная: в hash-сумме файла 1 — 0 знаков, в hash-сумме файла 2 — 2 знака.\n"
-                                                     "Что сделать: проверьте, что обе hash-суммы скопированы целиком.");
+                                   << QStringLiteral("Поле hash-суммы файла 1 пусто.\n"
+                                                     "В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «ab».\n"
+                                                     "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
         QTest::newRow("100 000 characters, the last differs")
             << QString(99999, QLatin1Char('a')) + QLatin1Char('b') << QString(100000, QLatin1Char('a'))
-            << QStringLiteral("В hash-сумме файла 1 — 100\u00a0000 знаков: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
-                              "В hash-сумме файла 2 — 100\u00a0000 знаков: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
-                              "Что сделать: вставьте в поле hash-суммы файла 1 только саму hash-сумму; вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+            << QStringLiteral("В поле hash-суммы файла 1\u00a0— 100\u00a0000 знаков") + tooLong
+                   + QStringLiteral("\nВ поле hash-суммы файла 2\u00a0— 100\u00a0000 знаков") + tooLong
+                   + QStringLiteral("\nЧто сделать: вставьте в поле hash-суммы файла 1 только саму hash-сумму; вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
         QTest::newRow("a whole text pasted, 8 193 characters with two surrogate pairs")
             << QStringLiteral("ab") << QString(8191, QLatin1Char('x')) + QStringLiteral("\U0001F600\U0001F600")
-            << QStringLiteral("В hash-сумме файла 2 — 8\u00a0193 знака: это не hash-сумма (самая длинная, у SHA-512, — 128 знаков).\n"
-                              "Что сделать: вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— 8\u00a0193 знака") + tooLong
+                   + QStringLiteral("\nЧто сделать: вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
         QTest::newRow("8 192 characters are still read")
             << QString(8192, QLatin1Char('a')) << QString(8191, QLatin1Char('a')) + QLatin1Char('b')
-            << QStringLiteral("Различается только один знак — 8\u00a0192-й: «a» в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
+            << QStringLiteral("Различается только один знак\u00a0— 8\u00a0192-й: «a» в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
                               "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
-                                               << QStringLiteral("В hash-сумме файла 1 есть знаки, которых в hash-сумме не бывает: знак U+D83D.\n"
-                                                                 "Различается только один знак — 2-й: знак U+D83D в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
-                                                                 "Что сделать: проверьте, что в hash-сумме файла 1 скопирована именно hash-сумма; исправьте этот знак, сверив его с источником hash-суммы.");
+                                               << QStringLiteral("В поле hash-суммы файла 1 нет hash-суммы ни в каком виде: «a\uFFFD».\n"
+                                                                 "В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «ab».\n"
+                                                                 "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
+        QTest::newRow("surrogate pairs after the checksums")
+            << sum + QStringLiteral("\U0001F600") << sum + QStringLiteral("\U0001F601")
+            << QStringLiteral("В поле hash-суммы файла 1 кроме hash-суммы есть другой текст: «\U0001F600» после неё.\n"
+                              "В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «\U0001F601» после неё.\n"
+                              "Если оставить только hash-суммы, они совпадают.\n"
+                              "Что сделать: оставьте в поле hash-суммы файла 1 только саму hash-сумму; оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
     }
     void explanationAtTheEdges()
     {
         QFETCH(QString, a);
         QFETCH(QString, b);
         QTEST(explainComparison(a, b, false, std::nullopt), "explanation");
+    }
+
+    // Generated pastes of real digests in every known form (and text with
+    // no checksum), against the same digest, another, or one with a typo:
+    // «совпадают» only where the digests are the same, Base64 only for
+    // Base64, «целиком» only where a part was cut; every paste of the same
+    // digest, whole, is found to match.
+    void explanationSaysOnlyWhatHolds()
+    {
+        QRandomGenerator random(20261217);
+        const pastes::Pick pick = [&random](int n) { return n <= 1 ? 0 : int(random.bounded(n)); };
+        int matched = 0;
+        for (int round = 0; round < 5000; ++round) {
+            const int bytes = std::array<int, 3>{16, 20, 32}[size_t(pick(3))];
+            const QString digest = pastes::randomDigest(pick, bytes);
+            const pastes::Paste paste = pastes::makePaste(pick, digest, pastes::randomDigest(pick, bytes));
+            const int kind = pick(3);
+            const QString other = kind == 0 ? digest : kind == 1 ? pastes::randomDigest(pick, bytes) : pastes::withTypo(pick, digest);
+            const bool pasteFirst = pick(2) == 0;
+            const QString path = QStringLiteral("/d/") + pastes::fileName();
+            const sumvera::Explained e = pasteFirst ? explainInDetail(paste.text, other, false, Algorithm::Sha256, {QString(), path})
+                                                    : explainInDetail(other, paste.text, false, Algorithm::Sha256, {path, QString()});
+            const QString fault = pastes::checkExplanation(paste, other, e);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("\npaste: ") + paste.text + QStringLiteral("\nother: ")
+                                                 + other + QStringLiteral("\nexplanation: ") + e.text));
+            const bool shouldMatch = other == digest && !paste.digest.isEmpty() && !paste.cut && paste.clean;
+            QVERIFY2(!shouldMatch || e.digitsMatch || e.text.startsWith(QStringLiteral("Совпадают")),
+                     qPrintable(QStringLiteral("not found to match\npaste: ") + paste.text + QStringLiteral("\nother: ") + other
+                                + QStringLiteral("\nexplanation: ") + e.text));
+            matched += e.digitsMatch ? 1 : 0;
+        }
+        QVERIFY(matched > 500); // the generator does make matching pastes
     }
 
     void pluralOfCharacters_data()
@@ -340,6 +646,21 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QTEST(characters(count), "text");
+    }
+
+    void pluralOfBytes_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        for (const auto &[count, text] : std::initializer_list<std::pair<int, const char16_t *>>{
+                 {1, u"1 байт"}, {2, u"2 байта"}, {5, u"5 байт"}, {12, u"12 байт"}, {22, u"22 байта"},
+                 {1048576, u"1\u00a0048\u00a0576 байт"}})
+            QTest::addRow("%d", count) << count << QString::fromUtf16(text);
+    }
+    void pluralOfBytes()
+    {
+        QFETCH(int, count);
+        QTEST(byteCount(count), "text");
     }
 
     void compareDoesNothingWhenUnavailable()

@@ -45,6 +45,9 @@ const QString kNothingToExplain =
 // How long the explanation asked for by Shift+F1 stays, unless Esc, a click
 // or the focus moving takes it away first.
 constexpr int kExplanationShownMs = 60000;
+// The explanation's lines, at most about this many characters: longer ones
+// are hard to read.
+constexpr int kExplanationLine = 70;
 const QString kCompareHint = QStringLiteral("Сравнить hash-суммы (Ctrl+Enter). Почему результат такой — Shift+F1");
 
 void setTextIfChanged(QLineEdit *edit, const QString &text)
@@ -502,7 +505,8 @@ void TfrmMain::showExplanation()
 {
     // Why the verdict is what it is: as the line's tooltip, and read after
     // the verdict by a screen reader.
-    ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString() : toolTipText(m_ws.explanation, ui->Label3));
+    ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString()
+                                                       : toolTipText(m_ws.explanation, ui->Label3, kExplanationLine));
     ui->Label3->setAccessibleDescription(m_ws.explanation);
 }
 
@@ -511,7 +515,7 @@ void TfrmMain::explainResult()
     // The tooltip, for those who do not point at the result line (Esc hides
     // it, see keyPressEvent). A screen reader hears it too.
     const QString text = m_ws.explanation.isEmpty() ? kNothingToExplain : m_ws.explanation;
-    QToolTip::showText(ui->Label3->mapToGlobal(QPoint(0, ui->Label3->height())), toolTipText(text, ui->Label3),
+    QToolTip::showText(ui->Label3->mapToGlobal(QPoint(0, ui->Label3->height())), toolTipText(text, ui->Label3, kExplanationLine),
                        ui->Label3, QRect(), kExplanationShownMs);
     m_announcement->announce(m_ws.result, text);
 }

@@ -100,12 +100,15 @@ QString wrapToWidth(const QString &text, const QFontMetrics &metrics, int maxWid
     return wrapLines(text, [&](const QString &line) { return metrics.horizontalAdvance(line) <= maxWidth; });
 }
 
-QString toolTipText(const QString &text, const QWidget *near)
+QString toolTipText(const QString &text, const QWidget *near, int lineCharacters)
 {
     constexpr int kScreenMargin = 32;
     const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
-    const int maxWidth = screen ? screen->availableGeometry().width() - kScreenMargin : 600;
-    QString lines = wrapToWidth(text, QFontMetrics(QToolTip::font()), maxWidth);
+    const QFontMetrics metrics(QToolTip::font());
+    int maxWidth = screen ? screen->availableGeometry().width() - kScreenMargin : 600;
+    if (lineCharacters > 0)
+        maxWidth = std::min(maxWidth, lineCharacters * metrics.averageCharWidth());
+    QString lines = wrapToWidth(text, metrics, maxWidth);
     // Tooltips take text for markup when it looks like it; then it is
     // escaped, in a paragraph that keeps every space and line as it is.
     if (!Qt::mightBeRichText(lines))

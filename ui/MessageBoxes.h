@@ -13,8 +13,10 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
                                            QMessageBox::StandardButtons buttons);
 
 // A tooltip that shows text exactly: spaces kept, markup shown as written,
-// on one line where it fits the screen, broken like the above where not.
-QString toolTipText(const QString &text, const QWidget *near);
+// on one line where it fits the screen (or, with lineCharacters, that many
+// average characters of the tooltip's font, which grow with the screen's
+// DPI), broken like the above where not.
+QString toolTipText(const QString &text, const QWidget *near, int lineCharacters = 0);
 
 // Breaks the lines that fits() refuses (a deep path has no spaces to wrap
 // at), only after a path separator or at a space; inside a word (a name)

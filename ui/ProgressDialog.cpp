@@ -1,5 +1,7 @@
 #include "ProgressDialog.h"
 
+#include "Explanation.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,7 +25,7 @@ QString formatSize(qint64 bytes)
 {
     static const char16_t *const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
     if (bytes < 1024)
-        return QStringLiteral("%1 байт").arg(bytes);
+        return sumvera::byteCount(bytes);
     double value = static_cast<double>(bytes) / 1024;
     int unit = 0;
     while (value >= 1024 && unit < 3) {
