@@ -51,7 +51,9 @@ QString systemReason(int errorCode)
     case ENFILE:
         return reason::kTooManyFiles;
     case EAGAIN:
-        return QStringLiteral("системе не хватает ресурсов (потоков или процессов)");
+        // From a file call: a lock held for a moment, or a file that is not
+        // ready to give data yet.
+        return QStringLiteral("файл на время заблокирован или занят");
     case ENOMEM:
 #ifdef ENOBUFS
     case ENOBUFS:

@@ -535,21 +535,31 @@ private Q_SLOTS:
                                 "системе не хватает ресурсов (потоков или процессов)"));
     }
 
+    // A read that fails: the reason said is the one for that error (EAGAIN,
+    // a file locked for a moment, is no shortage of threads).
+    void readErrorWhileHashing_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("EIO") << int(EIO) << QStringLiteral("ошибка ввода-вывода");
+        QTest::newRow("EAGAIN") << int(EAGAIN) << QStringLiteral("файл на время заблокирован или занят");
+    }
     void readErrorWhileHashing()
     {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
         TestFolder dir;
         const QString data = dir.write(QStringLiteral("data.bin"), patternBytes(3 << 20));
         edit(1)->setText(data);
         edit(2)->setText(QStringLiteral("previous"));
         w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(0);
-        const FaultShim::Armed fault("read", QStringLiteral("data.bin"), EIO);
+        const FaultShim::Armed fault("read", QStringLiteral("data.bin"), error);
         SeenBox seen;
         {
             BoxCloser closer(QMessageBox::Ok, seen);
             w->findChild<QAbstractButton *>(QStringLiteral("sbGetCheckSum1"))->click();
         }
-        QCOMPARE(seen.text.remove(QLatin1Char('\n')),
-                 QStringLiteral("Не удалось прочитать файл «%1»: ошибка ввода-вывода").arg(data));
+        QCOMPARE(seen.text.remove(QLatin1Char('\n')), QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(data, reason));
         QCOMPARE(edit(2)->text(), QStringLiteral("previous"));
     }
 

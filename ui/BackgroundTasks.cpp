@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -115,10 +116,14 @@ void BackgroundTasks::run(const TaskInfo &info, Job job)
             worker)
             .detach();
     } catch (const std::system_error &e) {
-        // Out of threads or memory: say what could not be done, and to which file.
+        // Out of threads or memory: say what could not be done, and to which
+        // file. EAGAIN from starting a thread is a process or thread limit.
         s_workersAlive.fetch_sub(1);
+        const int code = e.code().value();
         throw FileError(QStringLiteral("Не удалось %1 «%2»: фоновая задача не запустилась, %3")
-                            .arg(info.action, info.path, systemReason(e.code().value())));
+                            .arg(info.action, info.path,
+                                 code == EAGAIN ? QStringLiteral("системе не хватает ресурсов (потоков или процессов)")
+                                                : systemReason(code)));
     }
 
     // Most operations end in a blink; the dialog comes only for longer ones.
