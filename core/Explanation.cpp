@@ -335,31 +335,27 @@ struct Choice
     bool fileLine = false; // on the line that names the file in the other slot
 };
 
-// The best reading of each length a text has, for choosing when nothing
-// matches.
-QMap<qsizetype, Choice> bestByLength(const PastedText &t, const std::vector<bool> &fileLines)
-{
-    QMap<qsizetype, Choice> best;
-    QMap<qsizetype, int> scores;
-    for (const Reading &r : t.readings) {
-        const qsizetype length = r.hex.size();
-        if (length < kShortestChecksum)
-            continue;
-        const bool onFileLine = fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)];
-        const int score = r.cost + (algorithmByDigits(length) ? 0 : kUncommonLengthCost)
-                        - (onFileLine ? kFileLineBonus : 0);
-        if (!scores.contains(length) || score < scores[length]) {
-            scores[length] = score;
-            best[length] = {&r, onFileLine};
-        }
-    }
-    return best;
-}
-
+// How much a reading assumes, for choosing when nothing matches: a length
+// no common algorithm has counts against it, the file's line of a list for.
 int scoreOf(const Choice &c)
 {
     return c.reading->cost + (algorithmByDigits(c.reading->hex.size()) ? 0 : kUncommonLengthCost)
          - (c.fileLine ? kFileLineBonus : 0);
+}
+
+// The best reading of each length a text has.
+QMap<qsizetype, Choice> bestByLength(const PastedText &t, const std::vector<bool> &fileLines)
+{
+    QMap<qsizetype, Choice> best;
+    for (const Reading &r : t.readings) {
+        if (r.hex.size() < kShortestChecksum)
+            continue;
+        const Choice c{&r, fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)]};
+        const auto known = best.constFind(r.hex.size());
+        if (known == best.constEnd() || scoreOf(c) < scoreOf(*known))
+            best[r.hex.size()] = c;
+    }
+    return best;
 }
 
 // Describes one text around its chosen reading: the form it was pasted in,
@@ -407,9 +403,9 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
 
     if (list) {
         const bool signedList = t.text.contains(QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----"));
-        QString sentence = QStringLiteral("В %1%2%3 из %4 строк с hash-суммами")
+        QString sentence = QStringLiteral("В %1%2%3 из %4 %5 с hash-суммами")
                                .arg(w.field, kDash, signedList ? QStringLiteral("подписанный список") : QStringLiteral("список"),
-                                    number(sums));
+                                    number(sums), pluralForm(sums, u"строки", u"строк", u"строк"));
         const QString lineNumber = number(c.firstLine + 1);
         if (choice.fileLine)
             sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quoted(fileName), lineNumber);
