@@ -147,13 +147,15 @@ int syncFd(int fd)
     return errno;
 }
 
-// Descriptors that must stay free while the program holds its own: the
+// Descriptors that should stay free while the program holds its own: the
 // window system's drawing waits forever for one it cannot get, so an
 // operation that would take one of the last ones is refused instead.
 constexpr int kDescriptorHeadroom = 16;
 
-// 0 when kDescriptorHeadroom more descriptors could still be opened beside
-// fd; the error otherwise.
+// 0 when kDescriptorHeadroom more descriptors could be opened beside fd at
+// the moment of the check; the error otherwise. A heuristic: it reserves
+// nothing (another thread may take them right after), and while it checks it
+// holds the 16 itself, so another thread's open can fail in that instant.
 int checkDescriptorHeadroom(int fd)
 {
     std::array<int, kDescriptorHeadroom> spare{};
