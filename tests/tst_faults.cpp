@@ -349,6 +349,7 @@ private Q_SLOTS:
         QCOMPARE(dir.entries().size(), 3);
         ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
         QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit); // ended by the signal, not an exit of its own
         QCOMPARE(child.exitCode(), int(SIGTERM));
         QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
         QCOMPARE(TestFolder::read(target), kOld);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
 
@@ -310,13 +311,13 @@ private Q_SLOTS:
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
         const std::wstring name = exactWideName(target);
-        QVERIFY(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+        QVERIFY(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
         WindowsFaults::arm(Call::ReplaceFile, How::Count, QStringLiteral("f.checksum"));
         writeChecksumFile(target, kNewLine);
         QCOMPARE(WindowsFaults::hits(), 1);
         QCOMPARE(TestFolder::read(target), kNewBytes);
-        QCOMPARE(GetFileAttributesW(name.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
-                 DWORD(FILE_ATTRIBUTE_HIDDEN));
+        QCOMPARE(GetFileAttributesW(name.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+                 DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
         QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
     }
 
@@ -375,9 +376,11 @@ private Q_SLOTS:
         const HANDLE file = CreateFileW(exactWideName(exact).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(file != INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        QVERIFY(WriteFile(file, "abc", 3, &written, nullptr));
-        CloseHandle(file);
+        {
+            const auto closeFile = qScopeGuard([file] { CloseHandle(file); }); // also when the check fails
+            DWORD written = 0;
+            QVERIFY(WriteFile(file, "abc", 3, &written, nullptr));
+        }
         const QString viaDotDot = QDir::toNativeSeparators(dir.path(QStringLiteral("sub\\..\\data. ")));
         QCOMPARE(fileDigest(viaDotDot, Algorithm::Md5).toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
         writeChecksumFile(viaDotDot + QStringLiteral(".checksum"), kNewLine);

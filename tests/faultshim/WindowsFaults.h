@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,10 @@ inline Real &real()
     return r;
 }
 
-// What the call on name is to do: nullptr to go ahead, else the fault
-// (applied: counted, stalled already when it stalls).
-inline const Fault *faultFor(Call call, const std::wstring &name)
+// What the call on name is to do: nothing to go ahead, else a copy of the
+// fault (applied: counted, stalled already when it stalls). A copy, since
+// another thread may arm or disarm once the lock is let go.
+inline std::optional<Fault> faultFor(Call call, const std::wstring &name)
 {
     State &s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -92,17 +94,17 @@ inline const Fault *faultFor(Call call, const std::wstring &name)
         if (f.times > 0)
             --f.times;
         if (f.how == How::Count)
-            return nullptr;
+            return std::nullopt;
         if (f.how == How::Stall) {
             ++s.stalled;
             const int now = s.generation;
             s.released.wait_for(lock, std::chrono::seconds(120), [&] { return s.generation != now; });
             --s.stalled;
-            return nullptr;
+            return std::nullopt;
         }
-        return &f;
+        return f;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 inline std::wstring nameOf(HANDLE handle)
@@ -122,7 +124,7 @@ inline BOOL failWith(DWORD error)
 inline HANDLE WINAPI createFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                 DWORD disposition, DWORD flags, HANDLE templateFile)
 {
-    if (const Fault *f = faultFor(Call::CreateFile, name ? name : L"")) {
+    if (const std::optional<Fault> f = faultFor(Call::CreateFile, name ? name : L"")) {
         SetLastError(f->error);
         return INVALID_HANDLE_VALUE;
     }
@@ -136,7 +138,7 @@ inline HANDLE WINAPI createFile(LPCWSTR name, DWORD access, DWORD share, LPSECUR
 
 inline BOOL WINAPI writeFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (const Fault *f = faultFor(Call::WriteFile, nameOf(file))) {
+    if (const std::optional<Fault> f = faultFor(Call::WriteFile, nameOf(file))) {
         if (f->how == How::LoseWrite) {
             if (written)
                 *written = size;
@@ -149,7 +151,7 @@ inline BOOL WINAPI writeFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD writ
 
 inline BOOL WINAPI flushFileBuffers(HANDLE file)
 {
-    if (const Fault *f = faultFor(Call::FlushFileBuffers, nameOf(file)))
+    if (const std::optional<Fault> f = faultFor(Call::FlushFileBuffers, nameOf(file)))
         return failWith(f->error);
     return real().flushFileBuffers(file);
 }
@@ -164,7 +166,7 @@ inline BOOL WINAPI closeHandle(HANDLE handle)
         state().names.erase(handle);
     }
     const BOOL closed = real().closeHandle(handle);
-    if (const Fault *f = faultFor(Call::CloseHandle, name))
+    if (const std::optional<Fault> f = faultFor(Call::CloseHandle, name))
         return failWith(f->error);
     return closed;
 }
@@ -172,7 +174,7 @@ inline BOOL WINAPI closeHandle(HANDLE handle)
 inline BOOL WINAPI replaceFile(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
                                LPVOID reserved)
 {
-    if (const Fault *f = faultFor(Call::ReplaceFile, replaced ? replaced : L"")) {
+    if (const std::optional<Fault> f = faultFor(Call::ReplaceFile, replaced ? replaced : L"")) {
         switch (f->how) {
         case How::RemoveTarget:
             DeleteFileW(replaced);
@@ -189,7 +191,7 @@ inline BOOL WINAPI replaceFile(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR ba
 
 inline BOOL WINAPI moveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (const Fault *f = faultFor(Call::MoveFile, to ? to : L""))
+    if (const std::optional<Fault> f = faultFor(Call::MoveFile, to ? to : L""))
         return failWith(f->error);
     return real().moveFile(from, to, flags);
 }
