@@ -65,7 +65,16 @@ void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
     const QString fileName = checksumFileName(s.path);
     const QString line = algorithmName(*ws.algorithm) + QLatin1Char(':') + trimmed(s.hash);
     tasks.run({QStringLiteral("Сохраняется файл с hash-суммой"), fileName, action::kSave},
-              [fileName, line](TaskProgress &progress) { writeChecksumFile(fileName, line, &progress); });
+              [fileName, path = s.path, line](TaskProgress &progress) {
+                  // A folder has no checksum file beside it: "sub/.." would
+                  // give "sub/...checksum", another file altogether. (A name
+                  // the system cannot take is refused as the checksum file's.)
+                  systemName(action::kSave, fileName);
+                  if (isFolder(action::kSave, path))
+                      throwFileError(action::kSave, fileName,
+                                     QStringLiteral("путь «%1» ведёт к папке, а не к файлу").arg(path));
+                  writeChecksumFile(fileName, line, &progress);
+              });
 }
 
 void chooseFile(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)

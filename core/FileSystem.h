@@ -64,6 +64,11 @@ private:
 // a name that cannot be passed on exactly.
 bool isRegularFile(const QString &action, const QString &path);
 
+// Whether path names a folder (following symbolic links, "sub/.." included).
+// Throws FileError, naming action, only for a name that cannot be passed on
+// exactly.
+bool isFolder(const QString &action, const QString &path);
+
 // Replaces the file at path with content, atomically: a new file is written
 // and synced beside it, given the old file's permissions, group and extended
 // attributes (what the file system can hold of them), and renamed over the

@@ -70,6 +70,12 @@ bool isRegularFile(const QString &action, const QString &path)
     return QFileInfo(path).isFile();
 }
 
+bool isFolder(const QString &action, const QString &path)
+{
+    systemName(action, path);
+    return QFileInfo(path).isDir();
+}
+
 void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel)
 {
     systemName(action::kSave, path);

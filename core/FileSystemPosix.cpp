@@ -268,6 +268,14 @@ bool isRegularFile(const QString &action, const QString &path)
     return ::stat(systemName(action, path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isFolder(const QString &action, const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(systemName(action, path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 namespace {
 
 // Every temporary file a save has created and not yet renamed or removed, so

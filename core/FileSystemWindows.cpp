@@ -353,6 +353,13 @@ bool isRegularFile(const QString &action, const QString &path)
         && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isFolder(const QString &action, const QString &path)
+{
+    const sumvera::Handle file(openForAttributes(widePath(action, path)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return file && GetFileInformationByHandle(file.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 namespace {
 
 // Errors by which another program that holds the file for a moment (an

@@ -256,6 +256,33 @@ private Q_SLOTS:
         QCOMPARE(tasks.seen.size(), 1);
     }
 
+    // A path that names a folder, by itself or through "..", saves nothing:
+    // its checksum file's name would be another file's ("sub/...checksum").
+    void saveForAFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("sub/..") << QStringLiteral("sub/..");
+        QTest::newRow("the folder itself") << QStringLiteral("sub");
+        QTest::newRow("sub/.") << QStringLiteral("sub/.");
+    }
+    void saveForAFolderIsRefused()
+    {
+        QFETCH(QString, name);
+        TestFolder dir;
+        QVERIFY(QDir().mkdir(dir.path(QStringLiteral("sub"))));
+        const QString path = QDir::toNativeSeparators(dir.path(name));
+        Workspace ws = withFile(path);
+        ws.slot(SlotId::One).hash = kAbcMd5;
+        const Workspace before = ws;
+        InlineTaskRunner tasks;
+        QCOMPARE(errorOf([&] { saveHash(ws, SlotId::One, tasks); }),
+                 QStringLiteral("Не удалось сохранить файл «%1.checksum»: путь «%1» ведёт к папке, а не к файлу").arg(path));
+        QVERIFY(ws == before);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("sub")});
+        QCOMPARE(QDir(dir.path(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void saveErrorReachesTheCaller()
     {
         TestFolder dir;
