@@ -620,14 +620,30 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         throwSystemError(action::kSave, path, error);
 }
 
+// How long the program's end waits, in all, for saves that are creating
+// their temporary files; on a dead network share a creation may never end.
+constexpr long long kEndWaitNs = 2'000'000'000;
+// Set by the first sweep: a later one (the exit after the window's end, a
+// signal after that) removes what it finds but waits no more.
+std::atomic<bool> g_endWaited{false};
+
+long long monotonicNs() noexcept
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now); // safe in a signal handler
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 void removeTemporaryFiles() noexcept
 {
     g_ending = true;
+    const bool mayWait = !g_endWaited.exchange(true);
+    const long long deadline = monotonicNs() + kEndWaitNs;
     for (TemporaryEntry &entry : g_temporaries) {
-        // A creation under way on another thread is waited for, a while: on a
-        // dead network share it may never end.
+        // A creation under way on another thread is waited for, until the one
+        // deadline of the whole sweep.
         const timespec aMillisecond{0, 1000000};
-        for (int waited = 0; waited < 2000 && entry.state.load() == TemporaryEntry::kCreating; ++waited)
+        while (mayWait && entry.state.load() == TemporaryEntry::kCreating && monotonicNs() < deadline)
             ::nanosleep(&aMillisecond, nullptr);
         if (entry.state.load() == TemporaryEntry::kActive)
             ::unlinkat(entry.dir, entry.name, 0);

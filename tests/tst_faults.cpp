@@ -16,12 +16,14 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <future>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,6 +90,33 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
     poll.start(10);
     QTimer::singleShot(0, &window, [&] { window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click(); });
     return leaveApplication(app.exec());
+}
+
+// The child of programEndWaitsOnceForStuckCreations: three saves stuck
+// creating their temporary files (a dead share), then the program's end
+// twice, as the window's end and the exit after it run it; prints how long
+// each took, in milliseconds.
+int sweepWhileCreationsStall(const QString &folder)
+{
+    FaultShim::arm("stall-open", QStringLiteral(".checksum."));
+    for (int i = 0; i < 3; ++i) {
+        std::thread([folder, i] {
+            try {
+                writeChecksumFile(folder + QStringLiteral("/f%1.bin.checksum").arg(i), QStringLiteral("MD5:x"));
+            } catch (...) {
+            }
+        }).detach();
+    }
+    while (FaultShim::stalled() < 3)
+        ::usleep(1000);
+    QElapsedTimer clock;
+    clock.start();
+    removeTemporaryFiles();
+    const qint64 first = clock.restart();
+    removeTemporaryFiles();
+    std::printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    std::_Exit(0); // the stuck saves stay stuck
 }
 
 // The child process of threadsRunOut: gives up root (a process limit does
@@ -520,6 +549,22 @@ private Q_SLOTS:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
+    // Saves stuck creating their temporary files (a dead share) hold the
+    // program's end up to one deadline for all of them (2 s), not 2 s each,
+    // and a second end (the exit after the window's, a signal) waits no more.
+    void programEndWaitsOnceForStuckCreations()
+    {
+        TestFolder dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--sweep-while-creations-stall"), dir.path(QString())});
+        QVERIFY(child.waitForFinished(60000));
+        const QList<QByteArray> took = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(took.size(), 2);
+        QVERIFY2(took[0].toInt() >= 1900 && took[0].toInt() < 4000, took[0].constData()); // three stalls, one wait
+        QVERIFY2(took[1].toInt() < 500, took[1].constData());
+    }
+
     // No thread can be started (a process limit): the error names what could
     // not be done and the file, like every other, and the window shows it as
     // it shows every error.
@@ -667,6 +712,8 @@ int main(int argc, char *argv[])
         return quitWhileStuck(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--save-and-get-stuck") == 0)
         return saveAndGetStuck(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--sweep-while-creations-stall") == 0)
+        return sweepWhileCreationsStall(QString::fromLocal8Bit(argv[2]));
     if (argc == 2 && qstrcmp(argv[1], "--run-task-without-threads") == 0)
         return runTaskWithoutThreads(argc, argv);
     QApplication app(argc, argv);
