@@ -173,8 +173,8 @@ std::wstring widePath(const QString &action, const QString &path)
             rootLength = 7;
         else if (startsWith("UNC\\", 4))
             rootLength = 8;
-        else if (startsWith("Volume{", 4))
-            rootLength = int(native.indexOf(QLatin1Char('\\'), 4)) + 1;
+        else if (startsWith("Volume{", 4) && native.indexOf(QLatin1Char('\\'), 4) > 0)
+            rootLength = int(native.indexOf(QLatin1Char('\\'), 4)) + 1; // the volume without its "\" is a device
         else
             throwFileError(action, path, reason::kNotRegular);
         full = native;

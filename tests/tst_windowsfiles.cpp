@@ -341,7 +341,7 @@ private Q_SLOTS:
     // that trailing dots and spaces stay.
     void namesWindowsReadsOtherwise_data()
     {
-        QTest::addColumn<QString>("name"); // in the test folder; "<device>": a device path
+        QTest::addColumn<QString>("name"); // in the test folder, or a device path as it stands
         QTest::addColumn<QString>("reason");
         QTest::newRow("data stream") << QStringLiteral("f.txt:s")
                                      << QStringLiteral("в имени есть двоеточие, а Windows прочла бы его как поток данных "
@@ -349,18 +349,21 @@ private Q_SLOTS:
         QTest::newRow("stream in a folder's name") << QStringLiteral("d:x\\f.txt")
                                                    << QStringLiteral("в имени есть двоеточие, а Windows прочла бы его "
                                                                      "как поток данных внутри файла");
-        QTest::newRow("device") << QStringLiteral("<device>") << reason::kNotRegular;
+        QTest::newRow("device") << QStringLiteral("\\\\.\\PhysicalDrive0") << reason::kNotRegular;
+        QTest::newRow("a volume without its backslash")
+            << QStringLiteral("\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}") << reason::kNotRegular;
     }
     void namesWindowsReadsOtherwise()
     {
         QFETCH(QString, name);
         QFETCH(QString, reason);
         TestFolder dir;
-        const QString file = name == QLatin1String("<device>")
-                               ? QStringLiteral("\\\\.\\PhysicalDrive0")
+        const QString file = name.startsWith(QLatin1String("\\\\"))
+                               ? name
                                : QDir::toNativeSeparators(dir.path(QString())) + QLatin1Char('\\') + name;
         WindowsFaults::arm(Call::CreateFile, How::Count, QStringLiteral(":"));
         WindowsFaults::arm(Call::CreateFile, How::Count, QStringLiteral("PhysicalDrive"));
+        WindowsFaults::arm(Call::CreateFile, How::Count, QStringLiteral("Volume{"));
         QCOMPARE(errorOf([&] { writeChecksumFile(file + QStringLiteral(".checksum"), kNewLine); }),
                  failed(file + QStringLiteral(".checksum"), reason));
         QCOMPARE(errorOf([&] { fileDigest(file, Algorithm::Md5); }),
