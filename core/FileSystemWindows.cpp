@@ -106,6 +106,8 @@ QString windowsReason(DWORD code)
     case ERROR_BAD_DEV_TYPE:
         return reason::kNotRegular;
     case ERROR_CRC:
+    case ERROR_NOACCESS: // what Wine gives for EIO from a rename on its Z: drive
+    case ERROR_DISK_OPERATION_FAILED:
     case ERROR_IO_DEVICE:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
@@ -130,7 +132,26 @@ QString windowsReason(DWORD code)
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case ERROR_WORKING_SET_QUOTA:
         return systemReason(ENOMEM);
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        return systemReason(ENOTSUP);
+    case ERROR_INVALID_PARAMETER:
+        return systemReason(EINVAL);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return systemReason(EEXIST);
+    case ERROR_NOT_SAME_DEVICE:
+        return systemReason(EXDEV);
+    case ERROR_DIR_NOT_EMPTY:
+        return systemReason(ENOTEMPTY);
+    case ERROR_OPERATION_ABORTED:
+        return QStringLiteral("действие прервано");
+    case ERROR_FILE_CORRUPT:
+    case ERROR_DISK_CORRUPT:
+        return QStringLiteral("файловая система на диске повреждена");
     default:
         return QStringLiteral("системная ошибка Windows с кодом %1").arg(code);
     }

@@ -418,6 +418,12 @@ private Q_SLOTS:
         QTest::newRow("1920") << 1920 << QStringLiteral("Windows не может открыть этот файл (ссылка или облачный "
                                                         "файл, который недоступен)");
         QTest::newRow("1177") << 1177 << QStringLiteral("Windows не смогла поставить новый файл на место прежнего");
+        QTest::newRow("998 (Wine's EIO)") << 998 << QStringLiteral("ошибка ввода-вывода");
+        QTest::newRow("87") << 87 << QStringLiteral("система отвергла запрос (файловая система или устройство его не принимает)");
+        QTest::newRow("50") << 50 << QStringLiteral("файловая система не поддерживает это действие");
+        QTest::newRow("17") << 17 << QStringLiteral("файлы находятся на разных дисках");
+        QTest::newRow("995") << 995 << QStringLiteral("действие прервано");
+        QTest::newRow("1392") << 1392 << QStringLiteral("файловая система на диске повреждена");
         QTest::newRow("unknown") << 4321 << QStringLiteral("системная ошибка Windows с кодом 4321");
     }
     void windowsErrorsHaveReasons()
