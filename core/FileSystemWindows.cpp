@@ -546,9 +546,13 @@ DWORD readFromStart(HANDLE file, qint64 limit, QByteArray &data)
     return 0;
 }
 
-// Network shares and failing disks may report a write that never arrived
-// only later, or not at all (a close that fails unreported): the temporary
-// file is read back before it may take the old file's place.
+// The temporary file is read back before it may take the old file's place.
+// The read goes through the cache the write just filled, so it sees what
+// this machine's file system and the filters above it took in: it catches a
+// write that a filter or a network redirector reported done but dropped or
+// changed, not data that a disk or a server loses after acknowledging the
+// flush. Worth its one more open (and the scan an antivirus may make of a
+// file of one line): it is the only check of a write that claimed success.
 const QString kWrittenDiffers =
     QStringLiteral("записанное на диск не совпало с сохраняемой строкой (диск или сетевая папка её не сохранили)");
 

@@ -271,6 +271,8 @@ private Q_SLOTS:
                                           << QStringLiteral("ошибка ввода-вывода");
         QTest::newRow("close: network error") << int(Call::CloseHandle) << int(How::Fail) << int(ERROR_NETNAME_DELETED)
                                               << reason::kConnectionLost;
+        // A layer that reports the write done and drops it: what the read
+        // back (through the cache) can see.
         QTest::newRow("write lost, close says nothing") << int(Call::WriteFile) << int(How::LoseWrite) << 0
                                                         << QStringLiteral("записанное на диск не совпало с сохраняемой "
                                                                           "строкой (диск или сетевая папка её не сохранили)");
