@@ -313,17 +313,65 @@ struct FileSource::Handle
     Stamp opened;
 };
 
-FileSource::FileSource(const QString &path, const Cancellation *)
+namespace {
+
+// Errors by which another program that holds the file for a moment (an
+// antivirus, the search indexer, a backup or sync tool, often just after the
+// program closed the file) refuses a call.
+bool heldForAMoment(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+        || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Calls attempt (which returns 0 or an error) until it succeeds or fails for
+// another reason than a moment's hold, waiting 25, 50, ... 250 ms between the
+// tries, 1.4 s in all, as SQLite does. A cancel ends the waiting where one is
+// still allowed (Cancelled). Returns 0 or the last error.
+template<typename Attempt>
+DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel)
+{
+    constexpr int kRetries = 10;
+    constexpr DWORD kStepMs = 25;
+    for (int retry = 1;; ++retry) {
+        const DWORD error = attempt();
+        if (!error || !heldForAMoment(error) || retry > kRetries)
+            return error;
+        for (int step = 0; step < retry; ++step) {
+            if (cancel && cancel->requested())
+                throw Cancelled();
+            Sleep(kStepMs);
+        }
+    }
+}
+
+// Opens file as CreateFileW does, tried again while another program holds it
+// for a moment; 0 or the error.
+DWORD openWhileHeld(Handle &file, const std::wstring &name, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                    const Cancellation *cancel)
+{
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            file.reset(CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr));
+            return file ? 0 : GetLastError();
+        },
+        cancel);
+}
+
+} // namespace
+
+FileSource::FileSource(const QString &path, const Cancellation *cancel)
     : m_path(path)
     , m_handle(std::make_unique<Handle>())
 {
     m_handle->name = widePath(action::kOpen, path);
     // Others may go on reading, writing, renaming or deleting the file; a
     // change shows in checkUnchanged(). Folders open too, to be named as such.
-    m_handle->file.reset(CreateFileW(m_handle->name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!m_handle->file)
-        throwWindowsError(action::kOpen, path, GetLastError());
+    // A file another program holds for a moment (an antivirus scanning it)
+    // is tried again, as the save does.
+    if (const DWORD error = openWhileHeld(m_handle->file, m_handle->name, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                                          FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, cancel))
+        throwWindowsError(action::kOpen, path, error);
     const HANDLE file = m_handle->file.get();
     if (GetFileType(file) != FILE_TYPE_DISK)
         refuseNonRegular(path, false);
@@ -382,49 +430,6 @@ bool isFolder(const QString &action, const QString &path)
 }
 
 namespace {
-
-// Errors by which another program that holds the file for a moment (an
-// antivirus, the search indexer, a backup or sync tool, often just after the
-// program closed the file) refuses a call.
-bool heldForAMoment(DWORD error)
-{
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
-        || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
-
-// Calls attempt (which returns 0 or an error) until it succeeds or fails for
-// another reason than a moment's hold, waiting 25, 50, ... 250 ms between the
-// tries, 1.4 s in all, as SQLite does. A cancel ends the waiting where one is
-// still allowed (Cancelled). Returns 0 or the last error.
-template<typename Attempt>
-DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel)
-{
-    constexpr int kRetries = 10;
-    constexpr DWORD kStepMs = 25;
-    for (int retry = 1;; ++retry) {
-        const DWORD error = attempt();
-        if (!error || !heldForAMoment(error) || retry > kRetries)
-            return error;
-        for (int step = 0; step < retry; ++step) {
-            if (cancel && cancel->requested())
-                throw Cancelled();
-            Sleep(kStepMs);
-        }
-    }
-}
-
-// Opens file as CreateFileW does, tried again while another program holds it
-// for a moment; 0 or the error.
-DWORD openWhileHeld(Handle &file, const std::wstring &name, DWORD access, DWORD share, DWORD disposition, DWORD flags,
-                    const Cancellation *cancel)
-{
-    return retryWhileHeld(
-        [&]() -> DWORD {
-            file.reset(CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr));
-            return file ? 0 : GetLastError();
-        },
-        cancel);
-}
 
 // Every temporary file a save has created and not yet renamed or removed, so
 // that quitting removes it. Windows has no signals to handle; the list is

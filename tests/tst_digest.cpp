@@ -267,6 +267,25 @@ private Q_SLOTS:
         QCOMPARE(error, QStringLiteral("Не удалось открыть файл «%1»: файл занят другой программой").arg(path));
         QCOMPARE(digestText(fileDigest(path, Algorithm::Md5)), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     }
+
+    // Held only for a moment (an antivirus scanning it): the read waits and
+    // goes ahead, as the save does.
+    void windowsFileHeldForAMoment()
+    {
+        TestFolder dir;
+        const QString path = dir.write(QStringLiteral("held.bin"), QByteArray("abc"));
+        const HANDLE held = CreateFileW(exactWideName(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        std::thread release([held] {
+            Sleep(300);
+            CloseHandle(held);
+        });
+        QString digest;
+        const QString error = errorOf([&] { digest = digestText(fileDigest(path, Algorithm::Md5)); });
+        release.join();
+        QCOMPARE(error, QStringLiteral("<no error>"));
+        QCOMPARE(digest, QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    }
 #endif
 
     // A file changed, moved or linked while it is read gives no digest: the
