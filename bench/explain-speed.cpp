@@ -63,6 +63,9 @@ int main(int argc, char **argv)
         list += kSum.left(60) + QStringLiteral("%1  file-%2.iso\n").arg(i % 10000, 4, 10, QLatin1Char('0')).arg(i);
     const std::vector<std::pair<const char *, QString>> worst = {
         {"line breaks", QString(kRead, QLatin1Char('\n'))},
+        {"a tool's header, then line breaks", QStringLiteral("SHA256 hash of x:") + QString(kRead - 19, QLatin1Char('\n'))
+                                                  + QStringLiteral("zz")},
+        {"one-letter lines", repeated(QStringLiteral("a\n"))},
         {"one-letter groups apart by spaces", repeated(QStringLiteral("a "))},
         {"groups apart by colons and dashes", repeated(QStringLiteral("ab:c-"))},
         {"eight-digit groups", repeated(QStringLiteral("0123abcd "))},
