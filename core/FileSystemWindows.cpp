@@ -674,9 +674,15 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         throwWindowsError(action::kSave, path, error);
     if (differs)
         throwFileError(action::kSave, path, kWrittenDiffers);
-    if (cancel)
-        cancel->enterNoReturn();
 
+    // The point of no return is each call that puts the new file in place;
+    // one that fails and changes nothing (another program holds the file)
+    // lets a cancel stop the save again while it waits to try once more.
+    const auto committed = [cancel](DWORD error, bool changedNothing) {
+        if (cancel && error && changedNothing)
+            cancel->leaveNoReturn();
+        return error;
+    };
     // A new name, or a link at the name, is replaced by a plain rename.
     const auto move = [&]() -> DWORD {
         return MoveFileExW(file.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
@@ -684,7 +690,14 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
                  : GetLastError();
     };
     if (!oldIsFile) {
-        if (const DWORD error = retryWhileHeld(move, nullptr)) {
+        const DWORD error = retryWhileHeld(
+            [&]() -> DWORD {
+                if (cancel)
+                    cancel->enterNoReturn();
+                return committed(move(), true);
+            },
+            cancel);
+        if (error) {
             file.remove();
             throwWindowsError(action::kSave, path, error);
         }
@@ -695,9 +708,14 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     // permissions, attributes, creation time, alternate data streams).
     const DWORD error = retryWhileHeld(
         [&]() -> DWORD {
-            return ReplaceFileW(target.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr) ? 0 : GetLastError();
+            if (cancel)
+                cancel->enterNoReturn();
+            const DWORD replaceError =
+                ReplaceFileW(target.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr) ? 0 : GetLastError();
+            return committed(replaceError, replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT
+                                               && replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
         },
-        nullptr);
+        cancel);
     if (!error) {
         file.renamed();
         return;

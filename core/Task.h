@@ -41,6 +41,14 @@ public:
         if (!m_state.compare_exchange_strong(state, kCommitted) && state != kCommitted)
             throw Cancelled();
     }
+    // The step past the point of no return failed and changed nothing (a
+    // replace refused while another program holds the file): a cancel may
+    // stop the operation again.
+    void leaveNoReturn()
+    {
+        int state = kCommitted;
+        m_state.compare_exchange_strong(state, kRunning);
+    }
 
 private:
     enum { kRunning, kCancelled, kCommitted };

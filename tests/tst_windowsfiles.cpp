@@ -226,18 +226,33 @@ private Q_SLOTS:
     }
 
     // Cancel while the program waits for a held file: the wait ends, nothing
-    // is saved, and nothing is left behind.
+    // is saved, and nothing is left behind. Also while it waits to put the new
+    // file in place: a replace or a move refused by a held file changed
+    // nothing, so the cancel is still taken.
+    void cancelWhileWaitingForAHeldFile_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("newFile");
+        QTest::newRow("creating the temporary file") << int(Call::CreateFile) << QStringLiteral(".f.checksum.") << false;
+        QTest::newRow("ReplaceFileW") << int(Call::ReplaceFile) << QStringLiteral("f.checksum") << false;
+        QTest::newRow("MoveFileExW (new file)") << int(Call::MoveFile) << QStringLiteral("f.checksum") << true;
+    }
     void cancelWhileWaitingForAHeldFile()
     {
+        QFETCH(int, call);
+        QFETCH(QString, name);
+        QFETCH(bool, newFile);
         TestFolder dir;
-        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
-        WindowsFaults::arm(Call::CreateFile, How::Fail, QStringLiteral(".f.checksum."), ERROR_SHARING_VIOLATION);
+        const QString target = newFile ? dir.path(QStringLiteral("f.checksum")) : dir.write(QStringLiteral("f.checksum"), kOld);
+        WindowsFaults::arm(Call(call), How::Fail, name, ERROR_SHARING_VIOLATION);
         TaskProgress progress;
         bool cancelled = false;
+        bool taken = false;
         std::thread canceller([&] {
             while (WindowsFaults::hits() < 2)
                 Sleep(5);
-            progress.cancel.request();
+            taken = progress.cancel.request();
         });
         QElapsedTimer clock;
         clock.start();
@@ -247,10 +262,15 @@ private Q_SLOTS:
             cancelled = true;
         }
         canceller.join();
+        QVERIFY(taken);
         QVERIFY(cancelled);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(TestFolder::read(target), kOld);
-        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        if (newFile) {
+            QCOMPARE(dir.entries(), QStringList());
+        } else {
+            QCOMPARE(TestFolder::read(target), kOld);
+            QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        }
     }
 
     // A step of writing the new file fails (a full disk, a failing disk, a
