@@ -481,6 +481,9 @@ public:
         unlist();
         m_name.clear();
     }
+    // Holds the only copy of the new content: the program's end must not
+    // remove it, not even while the save goes on trying to put it in place.
+    void keep() { unlist(); }
     void remove()
     {
         if (m_name.empty())
@@ -727,7 +730,9 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     }
     // Half done: the old file is gone from its name (1176), or Windows left
     // it under another (1177). The temporary file holds the only copy of the
-    // new content: it takes the name by a plain rename, and is never removed.
+    // new content: it takes the name by a plain rename, and is never removed,
+    // by this save or by the program's end while the rename is retried.
+    file.keep();
     if (const DWORD moveError = retryWhileHeld(move, nullptr)) {
         const QString newContentIn = shownName(file.name());
         file.renamed();

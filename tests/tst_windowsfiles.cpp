@@ -159,6 +159,27 @@ private Q_SLOTS:
             QCOMPARE(TestFolder::read(dir.path(QStringLiteral("f.checksum.moved"))), kOld);
     }
 
+    // 1176, and the rename that follows waits for a held file: the program
+    // ending meanwhile (its clean-up run from another thread) must not take
+    // the temporary file, the only copy of the new line.
+    void endDuringTheRenameAfterAHalfDoneReplace()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        WindowsFaults::arm(Call::ReplaceFile, How::RemoveTarget, QStringLiteral("f.checksum"), 0, 1);
+        WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_SHARING_VIOLATION, 4);
+        std::thread ending([] {
+            while (WindowsFaults::hits() < 2) // the replace, and the first rename
+                Sleep(1);
+            removeTemporaryFiles();
+        });
+        const QString error = saveError(target);
+        ending.join();
+        QCOMPARE(error, QStringLiteral("<no error>"));
+        QCOMPARE(TestFolder::read(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
     // Another program holds a file for a moment (an antivirus or the indexer
     // looking at a file just closed): the call is tried again for a second or
     // so. A hold that clears in time costs nothing; one that does not is
