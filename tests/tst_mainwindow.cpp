@@ -61,6 +61,14 @@ QString renderedText(const QString &maybeRich)
     return doc.toPlainText();
 }
 
+// A text without its white space: a tooltip wrapped after a space or a path
+// separator, whatever the font's widths, compares equal to the text it shows.
+QString withoutSpaces(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
 // WCAG's contrast ratio of two colours.
 double contrast(const QColor &a, const QColor &b)
 {
@@ -940,7 +948,7 @@ private Q_SLOTS:
         QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
         // The tooltip wraps long lines at spaces, at about 70 characters.
-        QCOMPARE(renderedText(QToolTip::text()).simplified(), w->workspace().explanation.simplified());
+        QCOMPARE(withoutSpaces(renderedText(QToolTip::text())), withoutSpaces(w->workspace().explanation));
         const QFontMetrics metrics(QToolTip::font());
         const QStringList lines = renderedText(QToolTip::text()).split(QLatin1Char('\n'));
         QVERIFY(lines.size() > w->workspace().explanation.count(QLatin1Char('\n')) + 1); // some were wrapped
@@ -991,7 +999,7 @@ private Q_SLOTS:
         QCOMPARE(why, w->workspace().explanation);
         QVERIFY2(why.contains(QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «<b>» перед ней, «</b>» после неё.")),
                  qPrintable(why));
-        QCOMPARE(renderedText(result()->toolTip()).simplified(), why.simplified()); // wrapped at spaces
+        QCOMPARE(withoutSpaces(renderedText(result()->toolTip())), withoutSpaces(why)); // wrapped, never changed
 
         // A hash text edited after the comparison, by the keyboard or through
         // the accessibility interfaces: the verdict stays, its explanation goes.
