@@ -61,6 +61,18 @@ QString listed(const QStringList &items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
 }
 
+// How many characters a text has, a surrogate pair one, without making them
+// (a field can hold millions).
+qsizetype pointCount(const QString &text)
+{
+    qsizetype points = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
+            --points, ++i;
+    }
+    return points;
+}
+
 // Pasted text as quoted: its beginning and end, the middle left out when it
 // is long, so that the explanation stays short whatever was pasted.
 QString shortened(const QString &text)
@@ -204,6 +216,7 @@ struct Said
     QStringList steps;
     QString digitsToPaste; // shown on a line of its own, never inside a sentence
     bool listWithoutLine = false; // a list with no line for the file and none that matches
+    QString algorithm;            // the one the form around the checksum names, or empty
 };
 
 // Characters nobody sees, each with every place it stands in: at the
@@ -335,12 +348,29 @@ struct Choice
     bool fileLine = false; // on the line that names the file in the other slot
 };
 
+// Whether the reading stands on the line of a list that names the file.
+bool onFileLine(const PastedText &t, const std::vector<bool> &fileLines, const Reading &r)
+{
+    return fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)];
+}
+
 // How much a reading assumes, for choosing when nothing matches: a length
 // no common algorithm has counts against it, the file's line of a list for.
 int scoreOf(const Choice &c)
 {
     return c.reading->cost + (algorithmByDigits(c.reading->hex.size()) ? 0 : kUncommonLengthCost)
          - (c.fileLine ? kFileLineBonus : 0);
+}
+
+// The cheapest of the choices, or none.
+Choice cheapest(const QMap<qsizetype, Choice> &choices)
+{
+    Choice best;
+    for (const Choice &c : choices) {
+        if (!best.reading || scoreOf(c) < scoreOf(best))
+            best = c;
+    }
+    return best;
 }
 
 // The best reading of each length a text has.
@@ -350,7 +380,7 @@ QMap<qsizetype, Choice> bestByLength(const PastedText &t, const std::vector<bool
     for (const Reading &r : t.readings) {
         if (r.hex.size() < kShortestChecksum)
             continue;
-        const Choice c{&r, fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)]};
+        const Choice c{&r, onFileLine(t, fileLines, r)};
         const auto known = best.constFind(r.hex.size());
         if (known == best.constEnd() || scoreOf(c) < scoreOf(*known))
             best[r.hex.size()] = c;
@@ -402,6 +432,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
     const bool bare = t.bare(c);
 
     if (list) {
+        said.algorithm = formAround(t, c).algorithm;
         const bool signedList = t.text.contains(QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----"));
         QString sentence = QStringLiteral("В %1%2%3 из %4 %5 с hash-суммами")
                                .arg(w.field, kDash, signedList ? QStringLiteral("подписанный список") : QStringLiteral("список"),
@@ -422,6 +453,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                               .arg(w.field);
     } else if (!bare) {
         const Form form = formAround(t, c);
+        said.algorithm = form.algorithm;
         if (form.what.startsWith(QStringLiteral("перед"))) {
             said.causes << QStringLiteral("В %1 %2.").arg(w.field, form.what);
         } else if (!form.what.isEmpty()) {
@@ -532,7 +564,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     const auto same = [&folded](const QString &a, const QString &b) { return folded(a) == folded(b); };
     if (same(hash1, hash2)) {
         const QString unfolded = caseSensitive ? QString() : QStringLiteral(" (регистр латинских букв не учитывался)");
-        const qsizetype length = hash1.toUcs4().size();
+        const qsizetype length = pointCount(hash1);
         if (length == 0)
             return QStringLiteral("Обе hash-суммы пусты.");
         if (length == 1)
@@ -547,14 +579,9 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     if (hash1.size() > kLineLimit || hash2.size() > kLineLimit) {
         QStringList said, steps;
         for (size_t slot = 0; slot < 2; ++slot) {
-            const qsizetype length = texts[slot]->size();
-            if (length <= kLineLimit)
+            if (texts[slot]->size() <= kLineLimit)
                 continue;
-            qsizetype points = length;
-            for (qsizetype i = 0; i + 1 < length; ++i) {
-                if (texts[slot]->at(i).isHighSurrogate() && texts[slot]->at(i + 1).isLowSurrogate())
-                    --points, ++i;
-            }
+            const qsizetype points = pointCount(*texts[slot]);
             said << QStringLiteral("В %1%2%3: это не hash-сумма (самая длинная, у SHA512,%2%4).")
                         .arg(words[slot].field, kDash, characters(points), characters(128));
             steps << QStringLiteral("вставьте в %1 только саму hash-сумму").arg(words[slot].field);
@@ -590,7 +617,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             const QString key = upperAscii(r.hex);
             const Reading *&known = other[key];
             const auto score = [&](const Reading *x) {
-                return x->cost - (fileLines[1][size_t(t[1].candidates[size_t(x->candidate)].firstLine)] ? kFileLineBonus : 0);
+                return x->cost - (onFileLine(t[1], fileLines[1], *x) ? kFileLineBonus : 0);
             };
             if (!known || score(&r) < score(known))
                 known = &r;
@@ -600,8 +627,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             const auto it = other.constFind(upperAscii(r.hex));
             if (r.hex.size() < kShortestChecksum || it == other.constEnd())
                 continue;
-            const bool line0 = fileLines[0][size_t(t[0].candidates[size_t(r.candidate)].firstLine)];
-            const bool line1 = fileLines[1][size_t(t[1].candidates[size_t((*it)->candidate)].firstLine)];
+            const bool line0 = onFileLine(t[0], fileLines[0], r);
+            const bool line1 = onFileLine(t[1], fileLines[1], **it);
             const int score = r.cost + (*it)->cost - (line0 ? kFileLineBonus : 0) - (line1 ? kFileLineBonus : 0);
             if (!chosen[0].reading || score < best) {
                 best = score;
@@ -623,22 +650,12 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
                 }
             }
         }
-        if (!chosen[0].reading) {
-            // One text (or both) holds no checksum: each by itself.
-            int s0 = 0, s1 = 0;
-            for (const Choice &a : best0) {
-                if (!chosen[0].reading || scoreOf(a) < s0)
-                    chosen[0] = a, s0 = scoreOf(a);
-            }
-            for (const Choice &b : best1) {
-                if (!chosen[1].reading || scoreOf(b) < s1)
-                    chosen[1] = b, s1 = scoreOf(b);
-            }
-        }
+        if (!chosen[0].reading) // one text (or both) holds no checksum: each by itself
+            chosen = {cheapest(best0), cheapest(best1)};
     }
 
     QStringList causes, steps, digitsToPaste;
-    std::array<QString, 2> hex;
+    std::array<QString, 2> hex, algorithmNamed;
     bool listWithoutLine = false;
     for (size_t slot = 0; slot < 2; ++slot) {
         hex[slot] = chosen[slot].reading ? chosen[slot].reading->hex : QString();
@@ -650,6 +667,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         if (said.listWithoutLine && chosen[1 - slot].reading)
             said.causes << QStringLiteral("Ни одна из hash-сумм списка не совпадает с %1.").arg(words[1 - slot].sumInst);
         listWithoutLine = listWithoutLine || said.listWithoutLine;
+        algorithmNamed[slot] = said.algorithm;
         causes << said.causes;
         steps << said.steps;
         if (!said.digitsToPaste.isEmpty())
@@ -752,9 +770,13 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     } else {
         // The same length: how many characters differ tells a typo from
         // another file. A changed file changes nearly every character.
+        const auto sameAt = [&](qsizetype i, qsizetype j) {
+            const QChar x = a.at(i), y = b.at(j);
+            return x == y || (!caseSensitive && x.unicode() < 128 && y.unicode() < 128 && x.toUpper() == y.toUpper());
+        };
         std::vector<qsizetype> differ;
         for (qsizetype i = 0; i < la; ++i) {
-            if (folded(a.mid(i, 1)) != folded(b.mid(i, 1)))
+            if (!sameAt(i, i))
                 differ.push_back(i);
         }
         const auto charAt = [](const QString &s, qsizetype i) { return describe(s.at(i).unicode()); };
@@ -765,8 +787,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             causes << QStringLiteral("Различается только один знак%1%2: %3 в %4, %5 в %6. Похоже на опечатку.")
                           .arg(kDash, ordinal(i + 1), charAt(a, i), words[0].sumPrep, charAt(b, i), words[1].sumPrep);
             steps << fixOne;
-        } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && same(a.mid(differ[0], 1), b.mid(differ[1], 1))
-                   && same(a.mid(differ[1], 1), b.mid(differ[0], 1))) {
+        } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && sameAt(differ[0], differ[1])
+                   && sameAt(differ[1], differ[0])) {
             const qsizetype i = differ[0];
             causes << QStringLiteral("Переставлены соседние знаки%1%2 и %3: %4, %5 в %6 и %7, %8 в %9. Похоже на опечатку.")
                           .arg(kDash, ordinal(i + 1), ordinal(i + 2), charAt(a, i), charAt(a, i + 1), words[0].sumPrep,
@@ -791,10 +813,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             QString named;
             size_t namedIn = 0;
             for (size_t slot = 0; slot < 2 && named.isEmpty(); ++slot) {
-                const Candidate &c = t[slot].candidates[size_t(chosen[slot].reading->candidate)];
-                const QString algorithm = t[slot].bare(c) ? QString() : formAround(t[slot], c).algorithm;
-                if (!algorithm.isEmpty() && ka && algorithm != QString::fromUtf16(ka->name))
-                    named = algorithm, namedIn = slot;
+                if (!algorithmNamed[slot].isEmpty() && ka && algorithmNamed[slot] != QString::fromUtf16(ka->name))
+                    named = algorithmNamed[slot], namedIn = slot;
             }
             const QStringList others = othersOfLength(la);
             const QString usual = ka ? QString::fromUtf16(ka->name) : QString();

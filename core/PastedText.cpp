@@ -108,6 +108,14 @@ bool isBase64Char(QChar c)
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' || u == u'/';
 }
 
+// Where the run of characters from begin that are all `in` ends.
+qsizetype runEnd(const QString &text, qsizetype begin, bool (*in)(QChar))
+{
+    while (begin < text.size() && in(text.at(begin)))
+        ++begin;
+    return begin;
+}
+
 bool isLatinHexLetter(QChar c)
 {
     const char16_t u = c.unicode();
@@ -313,9 +321,7 @@ PastedText::PastedText(const QString &pasted)
             ++i;
             continue;
         }
-        qsizetype end = i;
-        while (end < text.size() && isWordChar(text.at(end)))
-            ++end;
+        const qsizetype end = runEnd(text, i, isWordChar);
         words.push_back({i, end, lineOf(i), couldBeDigits(text, i, end)});
         i = end;
     }
@@ -434,9 +440,7 @@ PastedText::PastedText(const QString &pasted)
             ++i;
             continue;
         }
-        qsizetype end = i;
-        while (end < text.size() && isBase64Char(text.at(end)))
-            ++end;
+        const qsizetype end = runEnd(text, i, isBase64Char);
         qsizetype padded = end;
         while (padded < text.size() && padded - end < 2 && text.at(padded) == u'=')
             ++padded;
