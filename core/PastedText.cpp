@@ -326,8 +326,9 @@ PastedText::PastedText(const QString &pasted)
         i = end;
     }
 
-    // A line that holds one run of groups and nothing else visible may go
-    // on to the next such line: a checksum wrapped by a page or a mail.
+    // A run of groups that ends its line may go on to one that begins the
+    // next: a checksum wrapped by a page or a mail, with a label before it or
+    // a name after it.
     const auto onlyInvisible = [this](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (!isInvisible(text.at(i).unicode()))
@@ -335,16 +336,13 @@ PastedText::PastedText(const QString &pasted)
         }
         return true;
     };
-    std::vector<bool> pureLine(lines.size(), false);
-    for (size_t w = 0; w < words.size();) {
-        const int line = words[w].line;
-        size_t end = w;
-        bool pure = true;
-        for (; end < words.size() && words[end].line == line; ++end)
-            pure = pure && words[end].digits && (end == w || separatesGroups(text, words[end - 1].end, words[end].begin));
-        const Line &l = lines[size_t(line)];
-        pureLine[size_t(line)] = pure && onlyInvisible(l.begin, words[w].begin) && onlyInvisible(words[end - 1].end, l.end);
-        w = end;
+    std::vector<bool> endsWithDigits(lines.size(), false), startsWithDigits(lines.size(), false);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const Line &l = lines[size_t(words[w].line)];
+        if (words[w].digits && (w == 0 || words[w - 1].line != words[w].line))
+            startsWithDigits[size_t(words[w].line)] = onlyInvisible(l.begin, words[w].begin);
+        if (words[w].digits && (w + 1 == words.size() || words[w + 1].line != words[w].line))
+            endsWithDigits[size_t(words[w].line)] = onlyInvisible(words[w].end, l.end);
     }
 
     // Runs of groups, and the candidates in each: the whole run, its
@@ -367,8 +365,8 @@ PastedText::PastedText(const QString &pasted)
         while (last + 1 < words.size() && words[last + 1].digits) {
             const Word &a = words[last], &b = words[last + 1];
             const bool joined = a.line == b.line ? separatesGroups(text, a.end, b.begin)
-                                                 : b.line == a.line + 1 && pureLine[size_t(a.line)]
-                                                       && pureLine[size_t(b.line)];
+                                                 : b.line == a.line + 1 && endsWithDigits[size_t(a.line)]
+                                                       && startsWithDigits[size_t(b.line)];
             if (!joined)
                 break;
             ++last;

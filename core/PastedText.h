@@ -11,8 +11,9 @@ namespace sumvera {
 // and how each such place can be read. One general mechanism for any text:
 //
 // - a candidate is a run of groups of hex digits (spaces, colons, dashes or,
-//   between lines that hold nothing else, a line break may separate the
-//   groups), or a Base64 digest where the text gives evidence of one;
+//   where one line ends with digits and the next begins with them, a line
+//   break may separate the groups), or a Base64 digest where the text gives
+//   evidence of one;
 // - a reading of a candidate takes its characters as typed, with Cyrillic
 //   and Latin letters that look like digits taken for them, or as typed in
 //   the Russian layout; each reading has a cost, the more it assumes the

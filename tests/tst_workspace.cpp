@@ -424,6 +424,12 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма SHA256 файла «disk.iso».\n"
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("wrapped after a label, not a list of two halves")
+            << empty
+            << QStringLiteral("sha256 ") + empty.left(32) + QLatin1Char('\n') + empty.mid(32) << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «sha256» перед ней (в нём назван алгоритм SHA256).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
         QTest::newRow("two checksums on two lines")
             << empty
             << empty + QLatin1Char('\n') + other << false << sha256 << diff
