@@ -270,6 +270,7 @@ private Q_SLOTS:
         TaskProgress progress;
         bool cancelled = false;
         bool taken = false;
+        QString error;
         std::thread canceller([&] {
             while (WindowsFaults::hits() < 2)
                 Sleep(5);
@@ -281,9 +282,11 @@ private Q_SLOTS:
             writeChecksumFile(target, kNewLine, &progress);
         } catch (const Cancelled &) {
             cancelled = true;
+        } catch (const FileError &e) { // a refused cancel lets the save end with its error
+            error = e.message();
         }
         canceller.join();
-        QVERIFY(taken);
+        QVERIFY2(taken, qPrintable(error));
         QVERIFY(cancelled);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         if (newFile) {
