@@ -329,13 +329,13 @@ bool heldForAMoment(DWORD error)
 // tries, 1.4 s in all, as SQLite does. A cancel ends the waiting where one is
 // still allowed (Cancelled). Returns 0 or the last error.
 template<typename Attempt>
-DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel)
+DWORD retryWhileHeld(Attempt attempt, const Cancellation *cancel, bool (*worthRetrying)(DWORD) = heldForAMoment)
 {
     constexpr int kRetries = 10;
     constexpr DWORD kStepMs = 25;
     for (int retry = 1;; ++retry) {
         const DWORD error = attempt();
-        if (!error || !heldForAMoment(error) || retry > kRetries)
+        if (!error || !worthRetrying(error) || retry > kRetries)
             return error;
         for (int step = 0; step < retry; ++step) {
             if (cancel && cancel->requested())
@@ -437,6 +437,18 @@ namespace {
 std::mutex g_temporariesMutex;
 std::vector<std::wstring> g_temporaries;
 
+// ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a name
+// for the file system.
+std::wstring temporaryName(const std::wstring &target)
+{
+    static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring suffix(6, L'x');
+    for (wchar_t &c : suffix)
+        c = kLetters[QRandomGenerator::global()->bounded(int(std::size(kLetters) - 1))];
+    const std::wstring candidate = L"." + target + L"." + suffix;
+    return candidate.size() <= 255 ? candidate : L".sumvera." + suffix;
+}
+
 class TemporaryFile
 {
 public:
@@ -495,17 +507,6 @@ public:
     }
 
 private:
-    // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
-    // name for the file system.
-    static std::wstring temporaryName(const std::wstring &target)
-    {
-        static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-        std::wstring suffix(6, L'x');
-        for (wchar_t &c : suffix)
-            c = kLetters[QRandomGenerator::global()->bounded(int(std::size(kLetters) - 1))];
-        const std::wstring candidate = L"." + target + L"." + suffix;
-        return candidate.size() <= 255 ? candidate : L".sumvera." + suffix;
-    }
     void unlist()
     {
         const std::lock_guard<std::mutex> lock(g_temporariesMutex);
@@ -609,6 +610,97 @@ void rewriteInPlace(HANDLE file, const QString &path, const QByteArray &content,
     }
 }
 
+// Renames from to to; 0 or the error. Write-through: the rename is on the
+// disk when the call returns.
+DWORD moveFile(const std::wstring &from, const std::wstring &to, DWORD flags)
+{
+    return MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+}
+
+bool exists(const std::wstring &name)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data);
+}
+
+void removeWhileHeld(const std::wstring &name)
+{
+    retryWhileHeld([&]() -> DWORD { return DeleteFileW(name.c_str()) ? 0 : GetLastError(); }, nullptr);
+}
+
+// A name beside target that nothing has yet, in the temporary file's form.
+std::wstring unusedName(const std::wstring &folder, const std::wstring &target)
+{
+    std::wstring name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + L'\\' + temporaryName(target);
+        if (!exists(name) && GetLastError() == ERROR_FILE_NOT_FOUND)
+            break;
+    }
+    return name;
+}
+
+// ReplaceFileW failed with error. What happens next is decided by the names
+// that exist now, not by the error code alone (a file system driver may not
+// keep to the contract): where the old file left its name, the new file
+// takes it, or else the old one is put back; what cannot be put right is
+// left under names the message gives, each checked to exist, and none of
+// them is removed at the program's end. Returns when the save is done.
+void settleFailedReplace(const QString &path, const QByteArray &content, const std::wstring &target,
+                                      const std::wstring &name, TemporaryFile &file, const std::wstring &backup,
+                                      DWORD error)
+{
+    if (exists(target)) {
+        // The new file took the name after all (a reply lost on the way
+        // back from a share), as its content shows ...
+        bool differs = true;
+        if (!exists(file.name()) && !verifyContent(target, content, &differs) && !differs) {
+            file.renamed();
+            removeWhileHeld(backup);
+            return;
+        }
+        // ... or the old file stands (both names kept: 1176, or 1175 to the
+        // end).
+        file.remove();
+        throwWindowsError(action::kSave, path, error);
+    }
+    // The name is free: the temporary file may hold the only copy of the
+    // new line, and the backup the only copy of the old one.
+    file.keep();
+    DWORD moveError = error;
+    if (exists(file.name())) {
+        moveError = retryWhileHeld([&] { return moveFile(file.name(), target, 0); }, nullptr);
+        if (!moveError) {
+            file.renamed();
+            removeWhileHeld(backup);
+            return;
+        }
+    }
+    if (exists(backup) && !retryWhileHeld([&] { return moveFile(backup, target, 0); }, nullptr)) {
+        file.remove(); // the old file is back at its name; the save failed
+        throwWindowsError(action::kSave, path, moveError);
+    }
+    const QString shown = QString::fromStdWString(name);
+    const bool oldKept = exists(backup);
+    const bool newKept = exists(file.name());
+    QString where;
+    if (oldKept && newKept)
+        where = QStringLiteral("Прежняя строка осталась в файле «%1», а новая сохранена в файле «%2»: переименуйте "
+                               "нужный из них в «%3»")
+                    .arg(shownName(backup), shownName(file.name()), shown);
+    else if (newKept)
+        where = QStringLiteral("Прежнего файла больше нет, а новая строка сохранена в файле «%1»: переименуйте его в "
+                               "«%2»")
+                    .arg(shownName(file.name()), shown);
+    else if (oldKept)
+        where = QStringLiteral("Прежняя строка осталась в файле «%1»: переименуйте его в «%2»")
+                    .arg(shownName(backup), shown);
+    else
+        where = QStringLiteral("Ни прежней, ни новой строки под известными программе именами нет");
+    file.renamed(); // the user's now, whatever it holds
+    throw FileError(QStringLiteral("Не удалось сохранить файл «%1»: %2. %3").arg(path, windowsReason(moveError), where));
+}
+
 } // namespace
 
 void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel)
@@ -687,11 +779,7 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         return error;
     };
     // A new name, or a link at the name, is replaced by a plain rename.
-    const auto move = [&]() -> DWORD {
-        return MoveFileExW(file.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                 ? 0
-                 : GetLastError();
-    };
+    const auto move = [&]() -> DWORD { return moveFile(file.name(), target, MOVEFILE_REPLACE_EXISTING); };
     if (!oldIsFile) {
         const DWORD error = retryWhileHeld(
             [&]() -> DWORD {
@@ -708,42 +796,30 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         return;
     }
     // ReplaceFileW gives the new file what the old one carried (its
-    // permissions, attributes, creation time, alternate data streams).
+    // permissions, attributes, creation time, alternate data streams). With
+    // a backup name its contract leaves no name unknown: 1176 keeps both
+    // files under their own names, 1177 leaves the old one under the backup
+    // name.
+    const std::wstring backup = unusedName(folder, name);
     const DWORD error = retryWhileHeld(
         [&]() -> DWORD {
             if (cancel)
                 cancel->enterNoReturn();
             const DWORD replaceError =
-                ReplaceFileW(target.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr) ? 0 : GetLastError();
-            return committed(replaceError, replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT
-                                               && replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+                ReplaceFileW(target.c_str(), file.name().c_str(), backup.c_str(), 0, nullptr, nullptr) ? 0
+                                                                                                        : GetLastError();
+            // 1176 has put the old file back, by the contract; checked, as
+            // waiting for a retry may end in a cancel.
+            return committed(replaceError, replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
+                                               && (replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT || exists(target)));
         },
-        cancel);
+        cancel, [](DWORD e) { return heldForAMoment(e) || e == ERROR_UNABLE_TO_MOVE_REPLACEMENT; });
     if (!error) {
         file.renamed();
+        removeWhileHeld(backup);
         return;
     }
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        // Nothing changed: the old file stands, the new content goes.
-        file.remove();
-        throwWindowsError(action::kSave, path, error);
-    }
-    // Half done: the old file is gone from its name (1176), or Windows left
-    // it under another (1177). The temporary file holds the only copy of the
-    // new content: it takes the name by a plain rename, and is never removed,
-    // by this save or by the program's end while the rename is retried.
-    file.keep();
-    if (const DWORD moveError = retryWhileHeld(move, nullptr)) {
-        const QString newContentIn = shownName(file.name());
-        file.renamed();
-        throw FileError(QStringLiteral("Не удалось сохранить файл «%1»: %2. Прежний файл Windows уже %3, а новая "
-                                       "строка сохранена в файле «%4»: переименуйте его в «%5»")
-                            .arg(path, windowsReason(moveError),
-                                 error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ? QStringLiteral("удалила")
-                                                                           : QStringLiteral("оставила под другим именем"),
-                                 newContentIn, QString::fromStdWString(name)));
-    }
-    file.renamed();
+    settleFailedReplace(path, content, target, name, file, backup, error);
 }
 
 void removeTemporaryFiles() noexcept

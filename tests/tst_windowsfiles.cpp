@@ -106,68 +106,101 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(WindowsFaults::install(), "kernel32's file calls are not in the import table"); }
     void cleanup() { WindowsFaults::disarm(); }
 
-    // ReplaceFileW fails half-way: the old file is gone (1176) or Windows
-    // left it under another name (1177). The new content is in the
-    // temporary file, the only copy: a plain rename finishes the save, and
-    // where that fails too, the temporary file stays and the message says
-    // where the new line is and what became of the old file.
-    void replaceFailsHalfWay_data()
+    // ReplaceFileW fails. The save gives it a backup name, so that by its
+    // contract 1176 leaves both files under their own names and 1177 leaves
+    // the old one under the backup name; what follows goes by the names that
+    // exist. Where the name is free the new file takes it, or else the old
+    // one goes back; what cannot be put right stays under names the message
+    // gives, and quitting does not take them.
+    void replaceFails_data()
     {
         QTest::addColumn<int>("how");
-        QTest::addColumn<bool>("renameFails");
-        QTest::newRow("1176, then renamed") << int(How::RemoveTarget) << false;
-        QTest::newRow("1177, then renamed") << int(How::HideTarget) << false;
-        QTest::newRow("1176, rename fails too") << int(How::RemoveTarget) << true;
-        QTest::newRow("1177, rename fails too") << int(How::HideTarget) << true;
+        QTest::addColumn<int>("replaceError"); // for Fail and DoThenFail
+        QTest::addColumn<int>("replaceTimes");
+        QTest::addColumn<int>("moveFailures"); // renames to the name failing with an I/O error; -1: all
+        QTest::addColumn<QString>("error");    // empty: saved; %1 the backup, %2 the temporary file
+        QTest::addColumn<QByteArray>("atTarget");
+        const QString io = QStringLiteral("ошибка ввода-вывода");
+        const QString both = io + QStringLiteral(". Прежняя строка осталась в файле «%1», а новая сохранена в файле "
+                                                 "«%2»: переименуйте нужный из них в «f.checksum»");
+        const QString newOnly = io + QStringLiteral(". Прежнего файла больше нет, а новая строка сохранена в файле "
+                                                    "«%2»: переименуйте его в «f.checksum»");
+        const QByteArray none("<missing>");
+        QTest::newRow("1176 once: tried again") << int(How::KeepBoth) << 0 << 1 << 0 << QString() << kNewBytes;
+        QTest::newRow("1176 to the end: the old file stays")
+            << int(How::KeepBoth) << 0 << -1 << 0 << QStringLiteral("Windows не смогла поставить новый файл на место прежнего")
+            << kOld;
+        QTest::newRow("1177: the new file takes the name") << int(How::HideTarget) << 0 << 1 << 0 << QString() << kNewBytes;
+        QTest::newRow("1177, that rename fails: the old file goes back")
+            << int(How::HideTarget) << 0 << 1 << 1 << io << kOld;
+        QTest::newRow("1177, both renames fail") << int(How::HideTarget) << 0 << 1 << -1 << both << none;
+        QTest::newRow("1176 with the old file deleted: the new file takes the name")
+            << int(How::LoseTarget) << 0 << 1 << 0 << QString() << kNewBytes;
+        QTest::newRow("1176 with the old file deleted, the rename fails")
+            << int(How::LoseTarget) << 0 << 1 << -1 << newOnly << none;
+        QTest::newRow("done, but the reply was lost")
+            << int(How::DoThenFail) << int(ERROR_NETNAME_DELETED) << 1 << 0 << QString() << kNewBytes;
+        QTest::newRow("not done, and the reply was lost")
+            << int(How::Fail) << int(ERROR_NETNAME_DELETED) << 1 << 0
+            << QStringLiteral("сетевой ресурс или диск стал недоступен") << kOld;
     }
-    void replaceFailsHalfWay()
+    void replaceFails()
     {
         QFETCH(int, how);
-        QFETCH(bool, renameFails);
+        QFETCH(int, replaceTimes);
+        QFETCH(int, moveFailures);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, atTarget);
+        QFETCH(int, replaceError);
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
-        const bool hidden = How(how) == How::HideTarget;
-        WindowsFaults::arm(Call::ReplaceFile, How(how), QStringLiteral("f.checksum"), 0, 1);
-        if (renameFails)
-            WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_IO_DEVICE);
-        const QString error = saveError(target);
-        const QStringList entries = dir.entries();
-        QStringList expected{QStringLiteral("f.checksum")};
-        if (hidden)
-            expected << QStringLiteral("f.checksum.moved"); // Windows' doing, not the program's
-        if (!renameFails) {
-            QCOMPARE(error, QStringLiteral("<no error>"));
-            QCOMPARE(TestFolder::read(target), kNewBytes);
-            QCOMPARE(entries, expected);
-        } else {
-            expected.removeFirst();
-            QCOMPARE(entries.size(), expected.size() + 1);
-            const QString kept = entries.first(); // ".f.checksum.XXXXXX" sorts first
-            QVERIFY2(kept.startsWith(QStringLiteral(".f.checksum.")), qPrintable(kept));
-            const QString keptPath = QDir::toNativeSeparators(dir.path(kept));
-            QCOMPARE(error, failed(target, QStringLiteral("ошибка ввода-вывода"))
-                                + QStringLiteral(". Прежний файл Windows уже %1, а новая строка сохранена в файле "
-                                                 "«%2»: переименуйте его в «f.checksum»")
-                                      .arg(hidden ? QStringLiteral("оставила под другим именем") : QStringLiteral("удалила"),
-                                           keptPath));
-            QCOMPARE(TestFolder::read(dir.path(kept)), kNewBytes);
-            // It is the user's now: quitting does not take it.
-            removeTemporaryFiles();
-            QCOMPARE(TestFolder::read(dir.path(kept)), kNewBytes);
+        WindowsFaults::arm(Call::ReplaceFile, How(how), QStringLiteral("f.checksum"), DWORD(replaceError), replaceTimes);
+        if (moveFailures)
+            WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_IO_DEVICE, moveFailures);
+        const QString said = saveError(target);
+        QCOMPARE(TestFolder::read(target), atTarget);
+        QString backup, temporary; // what the program left, told apart by content
+        for (const QString &entry : dir.entries()) {
+            if (entry == QLatin1String("f.checksum"))
+                continue;
+            QVERIFY2(entry.startsWith(QStringLiteral(".f.checksum.")), qPrintable(entry));
+            const QByteArray content = TestFolder::read(dir.path(entry));
+            QVERIFY2(content == kOld || content == kNewBytes, content.constData());
+            (content == kOld ? backup : temporary) = QDir::toNativeSeparators(dir.path(entry));
         }
-        if (hidden)
-            QCOMPARE(TestFolder::read(dir.path(QStringLiteral("f.checksum.moved"))), kOld);
+        if (error.isEmpty()) {
+            QCOMPARE(said, QStringLiteral("<no error>"));
+            QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+            return;
+        }
+        QCOMPARE(said, failed(target, QString(error).replace(QLatin1String("%1"), backup).replace(QLatin1String("%2"), temporary)));
+        QCOMPARE(backup.isEmpty(), !error.contains(QStringLiteral("%1")));
+        QCOMPARE(temporary.isEmpty(), !error.contains(QStringLiteral("%2")));
+        // What is left is the user's now: quitting does not take it.
+        const QStringList left = dir.entries();
+        removeTemporaryFiles();
+        QCOMPARE(dir.entries(), left);
     }
 
-    // 1176, and the rename that follows waits for a held file: the program
-    // ending meanwhile (its clean-up run from another thread) must not take
-    // the temporary file, the only copy of the new line.
-    void endDuringTheRenameAfterAHalfDoneReplace()
+    // 1177, and the renames that follow wait for a held file: the program
+    // ending meanwhile (its clean-up run from another thread) must take
+    // neither the temporary file nor the backup, each the only copy of its
+    // line.
+    void endWhileAHalfDoneReplaceIsPutRight_data()
     {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("held four times: saved") << 4 << true;
+        QTest::newRow("held to the end: both lines kept") << -1 << false;
+    }
+    void endWhileAHalfDoneReplaceIsPutRight()
+    {
+        QFETCH(int, held);
+        QFETCH(bool, saved);
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
-        WindowsFaults::arm(Call::ReplaceFile, How::RemoveTarget, QStringLiteral("f.checksum"), 0, 1);
-        WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_SHARING_VIOLATION, 4);
+        WindowsFaults::arm(Call::ReplaceFile, How::HideTarget, QStringLiteral("f.checksum"), 0, 1);
+        WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_SHARING_VIOLATION, held);
         std::thread ending([] {
             while (WindowsFaults::hits() < 2) // the replace, and the first rename
                 Sleep(1);
@@ -175,9 +208,18 @@ private Q_SLOTS:
         });
         const QString error = saveError(target);
         ending.join();
-        QCOMPARE(error, QStringLiteral("<no error>"));
-        QCOMPARE(TestFolder::read(target), kNewBytes);
-        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+        if (saved) {
+            QCOMPARE(error, QStringLiteral("<no error>"));
+            QCOMPARE(TestFolder::read(target), kNewBytes);
+            QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+            return;
+        }
+        QVERIFY2(error.contains(QStringLiteral("Прежняя строка осталась в файле")), qPrintable(error));
+        QByteArrayList contents;
+        for (const QString &entry : dir.entries())
+            contents << TestFolder::read(dir.path(entry));
+        std::sort(contents.begin(), contents.end());
+        QCOMPARE(contents, (QByteArrayList{kOld, kNewBytes}));
     }
 
     // Another program holds a file for a moment (an antivirus or the indexer

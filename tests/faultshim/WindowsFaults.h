@@ -29,8 +29,10 @@ enum class Call { CreateFile, WriteFile, FlushFileBuffers, CloseHandle, ReplaceF
 enum class How {
     Fail,           // fails with the error
     LoseWrite,      // WriteFile: says it wrote everything, writes nothing
-    RemoveTarget,   // ReplaceFileW: the old file is deleted, then the call fails with 1176
-    HideTarget,     // ReplaceFileW: the old file is renamed (NAME.moved), then the call fails with 1177
+    KeepBoth,       // ReplaceFileW, by its contract with a backup name: 1176, both files where they were
+    LoseTarget,     // ReplaceFileW as a file system that ignores the backup name: the old file is deleted, 1176
+    HideTarget,     // ReplaceFileW: the old file is renamed (to the backup name if given, else NAME.moved), 1177
+    DoThenFail,     // goes ahead, then reports the error (the reply lost on its way back from a share)
     Stall,          // waits until disarmed, then goes ahead
     Count,          // goes ahead; only counted
 };
@@ -176,12 +178,17 @@ inline BOOL WINAPI replaceFile(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR ba
 {
     if (const std::optional<Fault> f = faultFor(Call::ReplaceFile, replaced ? replaced : L"")) {
         switch (f->how) {
-        case How::RemoveTarget:
+        case How::KeepBoth:
+            return failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        case How::LoseTarget:
             DeleteFileW(replaced);
             return failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
         case How::HideTarget:
-            MoveFileW(replaced, (std::wstring(replaced) + L".moved").c_str());
+            real().moveFile(replaced, backup ? backup : (std::wstring(replaced) + L".moved").c_str(), 0);
             return failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+        case How::DoThenFail:
+            real().replaceFile(replaced, replacement, backup, flags, exclude, reserved);
+            return failWith(f->error);
         default:
             return failWith(f->error);
         }
