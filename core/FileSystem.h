@@ -10,10 +10,12 @@
 
 // Everything the program asks of the file system. On POSIX systems
 // (FileSystemPosix.cpp) it works with descriptors directly: regular files
-// only, atomic replacement, checked fsync, temporary files removed on every
-// way out. On Windows (FileSystemWindows.cpp) with handles and wide names
-// passed exactly, FlushFileBuffers and ReplaceFileW. Elsewhere
-// (FileSystemPortable.cpp) it falls back on QFile and QSaveFile.
+// only, atomic replacement, checked fsync. On Windows (FileSystemWindows.cpp)
+// with handles and wide names passed exactly, FlushFileBuffers and
+// ReplaceFileW with a backup name. What the two share (TemporaryFiles.cpp):
+// the list of temporary files removed on every way out, the end of the
+// program, the rewrite in place. Elsewhere (FileSystemPortable.cpp) it falls
+// back on QFile and QSaveFile, without a list, an end or a rewrite in place.
 
 namespace sumvera {
 
@@ -70,16 +72,17 @@ bool isRegularFile(const QString &action, const QString &path);
 bool isFolder(const QString &action, const QString &path);
 
 // Replaces the file at path with content, atomically: a new file is written
-// and synced beside it, given the old file's permissions, group and extended
-// attributes (what the file system can hold of them), and renamed over the
-// old name, so that the old file stays whole when anything fails. A symbolic
-// link at path is replaced, never followed; a regular file the user may not
-// write is refused. A file with several names (hard links), and one whose
-// folder takes no new file or refuses the rename (read-only, full, sticky),
-// is rewritten in place instead, and put back when that fails. An operation
-// that would leave the process almost no free descriptors is refused. Throws
-// FileError, or Cancelled when the cancel came before the old file was
-// touched.
+// and flushed beside it and put in the old file's place, so that the old
+// file stays whole when anything fails. On POSIX the new file is given the
+// old one's permissions, group and extended attributes (what the file system
+// can hold of them) and renamed over it; on Windows ReplaceFileW carries
+// them over. A symbolic link at path is replaced, never followed; a regular
+// file the user may not write is refused. A file with several names (hard
+// links) of up to 1 MiB, and on POSIX one whose folder takes no new file or
+// refuses the rename (read-only, full, sticky), is rewritten in place
+// instead, and put back when that fails. On POSIX an operation that would
+// leave the process almost no free descriptors is refused. Throws FileError,
+// or Cancelled when the cancel came before the old file was touched.
 void replaceFile(const QString &path, const QByteArray &content, Cancellation *cancel = nullptr);
 
 // A rewrite in place that failed, and whose undo failed too: the file now
@@ -95,9 +98,12 @@ private:
     QByteArray m_oldContent;
 };
 
-// For the program's end: removes every temporary file a save has created and
-// not yet renamed or removed, and lets no save create one any more. Safe in a
-// signal handler, on any thread.
+// For the program's end (the window's, an exit, a handled signal): waits,
+// 2 s at most in all and only on the first call, for temporary files being
+// created and rewrites in place under way; removes every temporary file a
+// save has created and not yet renamed or removed; and lets no save create
+// one, or begin a rewrite in place, any more. Safe in a signal handler, on
+// any thread. (The QFile fallback keeps no list: nothing to do there.)
 void removeTemporaryFiles() noexcept;
 
 // For the program's start: a write beyond the file size limit fails with an

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "FileSystemPlatform.h"
+#include "TemporaryFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -278,51 +279,36 @@ bool isFolder(const QString &action, const QString &path)
 
 namespace {
 
-// Every temporary file a save has created and not yet renamed or removed, so
-// that quitting, or a signal, can remove it. Plain memory and unlinkat(): the
-// signal handler may read it at any moment, on any thread.
-struct TemporaryEntry
-{
-    // kCreating: the file may or may not exist yet; whoever wants to remove
-    // it waits until the creation is over.
-    enum State { kFree, kClaimed, kCreating, kActive };
-    std::atomic<int> state{kFree};
-    int dir = -1;
-    char name[NAME_MAX + 1] = {};
-};
-// One save runs at a time; saves abandoned while stuck on a dead share may
-// hold a few more.
-std::array<TemporaryEntry, 32> g_temporaries;
-// The program is ending: no temporary file may be created any more.
-std::atomic<bool> g_ending{false};
-
-// The new content goes into a hidden file beside the target; it is removed
-// again unless it took the target's place.
+// The new content goes into a hidden file beside the target, on the list the
+// program's end removes; it is removed again unless it took the target's
+// place.
 class TemporaryFile
 {
 public:
     TemporaryFile(int dir, const QByteArray &target)
+        : m_entry(temporaries::Entry::claim())
     {
-        for (TemporaryEntry &entry : g_temporaries) {
-            int expected = TemporaryEntry::kFree;
-            if (entry.state.compare_exchange_strong(expected, TemporaryEntry::kClaimed)) {
-                m_entry = &entry;
-                break;
-            }
-        }
         if (!m_entry) {
             m_error = EMFILE;
             return;
         }
-        m_entry->dir = dir;
+        temporaries::Name &listed = m_entry->name();
+        listed.dir = dir;
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = temporaryName(target);
-            std::memcpy(m_entry->name, name.constData(), static_cast<size_t>(name.size()) + 1);
-            if (!create())
+            std::memcpy(listed.name, name.constData(), static_cast<size_t>(name.size()) + 1);
+            const bool created = m_entry->create([&] {
+                m_fd.reset(::openat(dir, listed.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                m_error = m_fd ? 0 : errno;
+                return bool(m_fd);
+            });
+            if (!created) {
+                m_error = EINTR; // the program is ending
                 break;
+            }
             if (m_fd)
                 return;
-            if (m_error != EEXIST)
+            if (m_error != EEXIST) // someone else's file, or none: not ours to remove
                 break;
         }
         release();
@@ -337,7 +323,8 @@ public:
     int close() { return m_fd.close(); }
     int renameTo(const QByteArray &target)
     {
-        if (::renameat(m_entry->dir, m_entry->name, m_entry->dir, target.constData()) != 0)
+        const temporaries::Name &listed = m_entry->name();
+        if (::renameat(listed.dir, listed.name, listed.dir, target.constData()) != 0)
             return errno;
         release();
         return 0;
@@ -347,7 +334,7 @@ public:
         if (!m_entry)
             return;
         m_fd.reset();
-        ::unlinkat(m_entry->dir, m_entry->name, 0);
+        temporaries::removeFile(m_entry->name());
         release();
     }
 
@@ -364,39 +351,14 @@ public:
     }
 
 private:
-    // Creates the file named in the entry; false when the program is ending.
-    // The entry says kCreating throughout: a signal handler on another
-    // thread (removeTemporaryFiles) waits for the creation to end, and none
-    // can run on this one meanwhile. Either way the handler finds the file if
-    // it is made, and no file is made once the handler has looked.
-    bool create()
-    {
-        sigset_t all;
-        sigset_t saved;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_BLOCK, &all, &saved);
-        m_entry->state = TemporaryEntry::kCreating;
-        const bool ending = g_ending.load();
-        if (!ending) {
-            m_fd.reset(::openat(m_entry->dir, m_entry->name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-            m_error = m_fd ? 0 : errno;
-        } else {
-            m_error = EINTR;
-        }
-        // Without a file: someone else's, or none, and not ours to remove.
-        m_entry->state = m_fd ? TemporaryEntry::kActive : TemporaryEntry::kClaimed;
-        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        return !ending;
-    }
-
     void release()
     {
         if (m_entry)
-            m_entry->state = TemporaryEntry::kFree;
+            m_entry->release();
         m_entry = nullptr;
     }
 
-    TemporaryEntry *m_entry = nullptr;
+    temporaries::Entry *m_entry = nullptr;
     Fd m_fd;
     int m_error = 0;
 };
@@ -509,11 +471,38 @@ void keepAttributes(int dir, const QByteArray &name, const struct stat &old, int
         throwSystemError(action::kSave, path, errno);
 }
 
+// A regular file open for a rewrite in place.
+class PosixInPlaceFile : public temporaries::InPlaceFile
+{
+public:
+    PosixInPlaceFile(int fd, const Cancellation *cancel)
+        : m_fd(fd)
+        , m_cancel(cancel)
+    {
+    }
+    long readFromStart(qint64 limit, QByteArray &data) override
+    {
+        return sumvera::readFromStart(m_fd, limit, data, m_cancel);
+    }
+    long writeWhole(const QByteArray &data) override
+    {
+        if (const int error = writeAll(m_fd, data, 0, m_cancel))
+            return error;
+        if (::ftruncate(m_fd, static_cast<off_t>(data.size())) != 0)
+            return errno;
+        return syncFd(m_fd);
+    }
+    QString reason(long error) const override { return systemReason(int(error)); }
+
+private:
+    int m_fd;
+    const Cancellation *m_cancel;
+};
+
 // For a file with several names, and the fallback for a folder that takes
 // no new file or refuses the rename: the existing regular file is overwritten
-// in place, and put back as it was if that fails. Not atomic: a crash in the
-// middle leaves a partial file. whySafeWayFailed, when not 0, is the error
-// reported if the file cannot be rewritten in place either.
+// in place (temporaries::rewriteInPlace). whySafeWayFailed, when not 0, is
+// the error reported if the file cannot be rewritten in place either.
 void rewriteInPlace(int dir, const QByteArray &name, const QString &path, const QByteArray &content,
                     int whySafeWayFailed, Cancellation *cancel)
 {
@@ -525,27 +514,8 @@ void rewriteInPlace(int dir, const QByteArray &name, const QString &path, const 
         throwSystemError(action::kSave, path, whySafeWayFailed ? whySafeWayFailed : errno);
     if (!S_ISREG(st.st_mode) || st.st_size > kMaxInPlaceBytes)
         throwSystemError(action::kSave, path, whySafeWayFailed ? whySafeWayFailed : EFBIG);
-    QByteArray old;
-    if (const int error = readFromStart(fd.get(), st.st_size, old, cancel))
-        throwSystemError(action::kSave, path, error);
-    if (cancel)
-        cancel->enterNoReturn();
-
-    int error = writeAll(fd.get(), content, 0, cancel);
-    if (!error && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0)
-        error = errno;
-    if (!error)
-        error = syncFd(fd.get());
-    if (error) {
-        int restoreError = writeAll(fd.get(), old, 0, cancel);
-        if (!restoreError && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) != 0)
-            restoreError = errno;
-        if (!restoreError)
-            restoreError = syncFd(fd.get());
-        if (restoreError)
-            throw DamagedFileError(path, systemReason(error), systemReason(restoreError), old);
-        throwSystemError(action::kSave, path, error);
-    }
+    PosixInPlaceFile file(fd.get(), cancel);
+    temporaries::rewriteInPlace(file, path, content, st.st_size, cancel);
     if (const int closeError = fd.close())
         throwSystemError(action::kSave, path, closeError);
 }
@@ -620,12 +590,12 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         throwSystemError(action::kSave, path, error);
 }
 
-// How long the program's end waits, in all, for saves that are creating
-// their temporary files; on a dead network share a creation may never end.
-constexpr long long kEndWaitNs = 2'000'000'000;
-// Set by the first sweep: a later one (the exit after the window's end, a
-// signal after that) removes what it finds but waits no more.
-std::atomic<bool> g_endWaited{false};
+namespace temporaries {
+
+void removeFile(const Name &name) noexcept
+{
+    ::unlinkat(name.dir, name.name, 0);
+}
 
 long long monotonicNs() noexcept
 {
@@ -634,21 +604,25 @@ long long monotonicNs() noexcept
     return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-void removeTemporaryFiles() noexcept
+void pauseAMillisecond() noexcept
 {
-    g_ending = true;
-    const bool mayWait = !g_endWaited.exchange(true);
-    const long long deadline = monotonicNs() + kEndWaitNs;
-    for (TemporaryEntry &entry : g_temporaries) {
-        // A creation under way on another thread is waited for, until the one
-        // deadline of the whole sweep.
-        const timespec aMillisecond{0, 1000000};
-        while (mayWait && entry.state.load() == TemporaryEntry::kCreating && monotonicNs() < deadline)
-            ::nanosleep(&aMillisecond, nullptr);
-        if (entry.state.load() == TemporaryEntry::kActive)
-            ::unlinkat(entry.dir, entry.name, 0);
-    }
+    const timespec aMillisecond{0, 1000000};
+    ::nanosleep(&aMillisecond, nullptr);
 }
+
+SignalsHeld::SignalsHeld()
+{
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &m_saved);
+}
+
+SignalsHeld::~SignalsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+}
+
+} // namespace temporaries
 
 namespace {
 

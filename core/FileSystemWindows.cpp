@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "FileSystemPlatform.h"
+#include "TemporaryFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -431,12 +431,6 @@ bool isFolder(const QString &action, const QString &path)
 
 namespace {
 
-// Every temporary file a save has created and not yet renamed or removed, so
-// that quitting removes it. Windows has no signals to handle; the list is
-// only ever read outside a save's own steps.
-std::mutex g_temporariesMutex;
-std::vector<std::wstring> g_temporaries;
-
 // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a name
 // for the file system.
 std::wstring temporaryName(const std::wstring &target)
@@ -449,33 +443,45 @@ std::wstring temporaryName(const std::wstring &target)
     return candidate.size() <= 255 ? candidate : L".sumvera." + suffix;
 }
 
+// The new content goes into a file beside the target, on the list the
+// program's end removes; it is removed again unless it took the target's
+// place or is the user's to keep.
 class TemporaryFile
 {
 public:
     TemporaryFile(const std::wstring &folder, const std::wstring &target, const Cancellation *cancel)
+        : m_entry(temporaries::Entry::claim())
     {
+        if (!m_entry) {
+            m_error = ERROR_TOO_MANY_OPEN_FILES;
+            return;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = folder + L'\\' + temporaryName(target);
-            {
-                // Listed before it exists, so that no moment leaves it unlisted.
-                const std::lock_guard<std::mutex> lock(g_temporariesMutex);
-                g_temporaries.push_back(m_name);
+            wchar_t *listed = m_entry->name().path;
+            const size_t room = std::size(m_entry->name().path);
+            if (m_name.size() >= room) {
+                m_error = ERROR_FILENAME_EXCED_RANGE;
+                break;
             }
+            std::wmemcpy(listed, m_name.c_str(), m_name.size() + 1);
             // FILE_SHARE_DELETE: quitting may remove it while a stuck write
             // still holds it.
-            try {
+            const bool created = m_entry->create([&] {
                 m_error = openWhileHeld(m_file, m_name, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, cancel);
-            } catch (...) {
-                unlist();
-                throw;
+                return m_error == 0;
+            });
+            if (!created) {
+                m_error = ERROR_OPERATION_ABORTED; // the program is ending
+                break;
             }
             if (!m_error)
                 return;
-            unlist(); // someone else's file, or none: not ours to remove
             if (m_error != ERROR_FILE_EXISTS && m_error != ERROR_ALREADY_EXISTS)
-                break;
+                break; // someone else's file, or none: not ours to remove
         }
+        unlist();
         m_name.clear();
     }
     ~TemporaryFile() { remove(); }
@@ -486,8 +492,8 @@ public:
     HANDLE handle() const { return m_file.get(); }
     DWORD close() { return m_file.close(); }
     const std::wstring &name() const { return m_name; }
-    // It took the target's place, or holds the only copy of the new content
-    // and is the user's now: nothing to remove any more.
+    // It took the target's place, or is the user's now: nothing to remove
+    // any more.
     void renamed()
     {
         unlist();
@@ -509,12 +515,12 @@ public:
 private:
     void unlist()
     {
-        const std::lock_guard<std::mutex> lock(g_temporariesMutex);
-        const auto found = std::find(g_temporaries.begin(), g_temporaries.end(), m_name);
-        if (found != g_temporaries.end())
-            g_temporaries.erase(found);
+        if (m_entry)
+            m_entry->release();
+        m_entry = nullptr;
     }
 
+    temporaries::Entry *m_entry = nullptr;
     std::wstring m_name;
     sumvera::Handle m_file;
     DWORD m_error = 0;
@@ -583,32 +589,34 @@ DWORD verifyContent(const std::wstring &name, const QByteArray &content, bool *d
 // the rewrite fails; anything larger is no checksum file worth that risk.
 constexpr qint64 kMaxInPlaceBytes = (1 << 20) + 64;
 
-// For a file with several names (hard links): overwritten in place, so that
-// every name shows the new line, and put back as it was if that fails. Not
-// atomic: a crash in the middle leaves a partial file.
-void rewriteInPlace(HANDLE file, const QString &path, const QByteArray &content, Cancellation *cancel)
+// A file open for a rewrite in place.
+class WindowsInPlaceFile : public temporaries::InPlaceFile
 {
-    QByteArray old;
-    if (const DWORD error = readFromStart(file, kMaxInPlaceBytes, old))
-        throwWindowsError(action::kSave, path, error);
-    if (cancel)
-        cancel->enterNoReturn();
-    const auto writeWhole = [&](const QByteArray &data) -> DWORD {
-        LARGE_INTEGER start{};
-        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
-            return GetLastError();
-        if (const DWORD error = writeAll(file, data))
-            return error;
-        if (!SetEndOfFile(file) || !FlushFileBuffers(file))
-            return GetLastError();
-        return 0;
-    };
-    if (const DWORD error = writeWhole(content)) {
-        if (const DWORD restoreError = writeWhole(old))
-            throw DamagedFileError(path, windowsReason(error), windowsReason(restoreError), old);
-        throwWindowsError(action::kSave, path, error);
+public:
+    explicit WindowsInPlaceFile(HANDLE file)
+        : m_file(file)
+    {
     }
-}
+    long readFromStart(qint64 limit, QByteArray &data) override
+    {
+        return long(sumvera::readFromStart(m_file, limit, data));
+    }
+    long writeWhole(const QByteArray &data) override
+    {
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN))
+            return long(GetLastError());
+        if (const DWORD error = writeAll(m_file, data))
+            return long(error);
+        if (!SetEndOfFile(m_file) || !FlushFileBuffers(m_file))
+            return long(GetLastError());
+        return 0;
+    }
+    QString reason(long error) const override { return windowsReason(DWORD(error)); }
+
+private:
+    HANDLE m_file;
+};
 
 // Renames from to to; 0 or the error. Write-through: the rename is on the
 // disk when the call returns.
@@ -739,7 +747,10 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(probe.get(), &info) && info.nNumberOfLinks > 1
             && ((qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow) <= kMaxInPlaceBytes) {
-            rewriteInPlace(probe.get(), path, content, cancel);
+            // Every name shows the new line; put back as it was if that
+            // fails.
+            WindowsInPlaceFile file(probe.get());
+            temporaries::rewriteInPlace(file, path, content, kMaxInPlaceBytes, cancel);
             if (const DWORD closeError = probe.close())
                 throwWindowsError(action::kSave, path, closeError);
             return;
@@ -822,12 +833,28 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     settleFailedReplace(path, content, target, name, file, backup, error);
 }
 
-void removeTemporaryFiles() noexcept
+namespace temporaries {
+
+void removeFile(const Name &name) noexcept
 {
-    const std::lock_guard<std::mutex> lock(g_temporariesMutex);
-    for (const std::wstring &name : g_temporaries)
-        DeleteFileW(name.c_str());
+    DeleteFileW(name.path);
 }
+
+long long monotonicNs() noexcept
+{
+    return static_cast<long long>(GetTickCount64()) * 1'000'000;
+}
+
+void pauseAMillisecond() noexcept
+{
+    Sleep(1);
+}
+
+// Windows has no signals that end a process to keep off a thread.
+SignalsHeld::SignalsHeld() = default;
+SignalsHeld::~SignalsHeld() = default;
+
+} // namespace temporaries
 
 namespace {
 

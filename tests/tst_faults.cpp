@@ -56,19 +56,26 @@ int quitWhileStuck(int argc, char **argv, const QString &file)
     return leaveApplication(app.exec());
 }
 
-// The child process of signalWhileASaveIsStuck: starts saving FOLDER/f.bin's
-// checksum with the sync of the new file stalled, says "stuck" once it is,
-// and then either waits for the signals the test sends (how: "signal", or
-// "ignore-usr1" to start with SIGUSR1 ignored) or closes its window once the
-// test has made the file FOLDER/close ("close").
+// The child process of signalWhileASaveIsStuck and rewriteInPlaceEndsWhole:
+// starts saving FOLDER/f.bin's checksum with the sync of the new file
+// stalled, says "stuck" once it is, and then either waits for the signals
+// the test sends (how: "signal", or "ignore-usr1" to start with SIGUSR1
+// ignored) or closes its window once the test has made the file FOLDER/close
+// ("close"). "in-place-signal" and "in-place-close" do the same with a
+// checksum file rewritten in place, stalled after the write, before the cut
+// to the new length, and released a second after "stuck".
 int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArray &how)
 {
-    const bool closeWindow = how == "close";
+    const bool closeWindow = how.endsWith("close");
+    const bool inPlace = how.startsWith("in-place-");
     if (how == "ignore-usr1")
         std::signal(SIGUSR1, SIG_IGN);
     QApplication app(argc, argv);
     setUpApplication();
-    FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
+    if (inPlace)
+        FaultShim::arm("stall-ftruncate", QStringLiteral("f.bin.checksum"));
+    else
+        FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
     ScriptedMain window;
     window.show();
     window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(folder + QStringLiteral("/f.bin"));
@@ -81,6 +88,12 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
             said = true;
             std::puts("stuck");
             std::fflush(stdout);
+            if (inPlace) {
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    FaultShim::disarm();
+                }).detach();
+            }
         }
         if (said && closeWindow && QFile::exists(folder + QStringLiteral("/close"))) {
             poll.stop();
@@ -90,6 +103,29 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
     poll.start(10);
     QTimer::singleShot(0, &window, [&] { window.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click(); });
     return leaveApplication(app.exec());
+}
+
+// Ends a child of saveAndGetStuck as a row says: by the signal, or (0) by
+// the close of its window, which FOLDER/close asks for; checks that it ended
+// the way the signal says, or of itself.
+void endStuckChild(QProcess &child, const TestFolder &dir, int signal)
+{
+    if (signal)
+        ::kill(static_cast<pid_t>(child.processId()), signal);
+    else
+        dir.write(QStringLiteral("close"), QByteArray());
+    const bool ended = child.waitForFinished(30000);
+    QFile::remove(dir.path(QStringLiteral("close")));
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the program did not end");
+    if (signal) {
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.exitCode(), signal); // ended the way the signal says
+    } else {
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 }
 
 // The child of programEndWaitsOnceForStuckCreations: three saves stuck
@@ -338,24 +374,50 @@ private Q_SLOTS:
         QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
         // Stuck with the whole new content in its temporary file.
         QCOMPARE(dir.entries().size(), 3);
-        if (signal)
-            ::kill(static_cast<pid_t>(child.processId()), signal);
-        else
-            dir.write(QStringLiteral("close"), QByteArray());
-        const bool ended = child.waitForFinished(30000);
-        QFile::remove(dir.path(QStringLiteral("close")));
-        if (!ended)
-            child.kill();
-        QVERIFY2(ended, "the program did not end");
-        if (signal) {
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-            QCOMPARE(child.exitCode(), signal); // ended the way the signal says
-        } else {
-            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(child.exitCode(), 0);
-        }
+        endStuckChild(child, dir, signal);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dir.entries(), (QStringList{QStringLiteral("f.bin"), QStringLiteral("f.bin.checksum")}));
         QCOMPARE(TestFolder::read(target), kOld);
+    }
+
+    // A checksum file rewritten in place (it has two names) whose cut to the
+    // new length stalls for a second: a signal or a close meanwhile lets the
+    // rewrite finish before the program ends, so that the file holds the
+    // new line alone, not the new line and the old one's tail.
+    void rewriteInPlaceEndsWhole_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the window is closed
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("window closed") << 0;
+    }
+    void rewriteInPlaceEndsWhole()
+    {
+        QFETCH(int, signal);
+        TestFolder dir;
+        dir.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QByteArray longOld = "SHA512:" + QByteArray(128, '0') + "\n";
+        const QString target = dir.write(QStringLiteral("f.bin.checksum"), longOld);
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.path(QStringLiteral("other"))).constData()),
+                 0);
+        QProcess child;
+        child.setReadChannel(QProcess::StandardOutput);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-and-get-stuck"), dir.path(QString()),
+                     signal ? QStringLiteral("in-place-signal") : QStringLiteral("in-place-close")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
+        // Stuck with the new line written over the start of the old one.
+        QVERIFY(TestFolder::read(target).startsWith(kNewLine.toLatin1()));
+        QVERIFY(TestFolder::read(target).endsWith(longOld.right(20)));
+        endStuckChild(child, dir, signal);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray saved = TestFolder::read(target);
+        QCOMPARE(saved.trimmed(), kNewLine.toLatin1());
+        QVERIFY2(saved.size() <= kNewLine.size() + 2, saved.constData());
+        QCOMPARE(TestFolder::read(dir.path(QStringLiteral("other"))), saved);
     }
 
     // A signal the program was started with ignored (as nohup ignores

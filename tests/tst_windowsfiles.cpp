@@ -9,6 +9,7 @@
 #include "Digest.h"
 #include "Errors.h"
 #include "FileSystem.h"
+#include "TemporaryFiles.h"
 #include "TestFiles.h"
 #include "faultshim/WindowsFaults.h"
 
@@ -104,7 +105,11 @@ class TestWindowsFiles : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(WindowsFaults::install(), "kernel32's file calls are not in the import table"); }
-    void cleanup() { WindowsFaults::disarm(); }
+    void cleanup()
+    {
+        WindowsFaults::disarm();
+        temporaries::startAgainAfterTheEnd(); // where a test ran the program's end
+    }
 
     // ReplaceFileW fails. The save gives it a backup name, so that by its
     // contract 1176 leaves both files under their own names and 1177 leaves

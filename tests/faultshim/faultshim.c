@@ -25,7 +25,7 @@
 // faults are disarmed and then goes ahead (stall-K); "write-part" writes half
 // of the first write and fails every later one, "write-once" fails the first
 // write only.
-enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD };
+enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD, CALL_FTRUNCATE };
 enum how { FAIL, EINTR_STORM, STALL, WRITE_PART, WRITE_ONCE };
 
 struct fault
@@ -124,7 +124,7 @@ static int apply(enum call call, const char *name, int *error, size_t *count)
 
 void sumvera_fault_arm(const char *op, const char *part_of_name, int error)
 {
-    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod"};
+    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod", "ftruncate"};
     enum how how = FAIL;
     const char *call = op;
     if (strncmp(op, "eintr-", 6) == 0) {
@@ -321,4 +321,16 @@ int fchmod(int fd, mode_t mode)
         return -1;
     }
     return REAL(fchmod)(fd, mode);
+}
+
+// The cut after a rewrite in place: stalled, it leaves the new content
+// followed by the rest of the old, as a slow disk would for a while.
+int ftruncate(int fd, off_t length)
+{
+    int error = 0;
+    if (apply(CALL_FTRUNCATE, name_of(fd), &error, NULL) == 1) {
+        errno = error;
+        return -1;
+    }
+    return REAL(ftruncate)(fd, length);
 }

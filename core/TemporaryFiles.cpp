@@ -1,0 +1,121 @@
+// The list of temporary files, the end of the program and the rewrite in
+// place: the same on every platform with its own file code.
+#include "TemporaryFiles.h"
+
+#include "Errors.h"
+#include "FileSystem.h"
+
+#include <array>
+
+namespace sumvera {
+
+namespace temporaries {
+
+namespace {
+
+std::array<Entry, 32> g_entries;
+// The program is ending: no temporary file is created, and no rewrite in
+// place begun, any more.
+std::atomic<bool> g_ending{false};
+// Rewrites in place under way.
+std::atomic<int> g_rewrites{0};
+// Set by the first sweep: a later one (the exit after the window's end, a
+// signal after that) removes what it finds but waits no more.
+std::atomic<bool> g_endWaited{false};
+// How long the end waits, in all, for creations and rewrites under way; on
+// a dead network share a call may never return.
+constexpr long long kEndWaitNs = 2'000'000'000;
+
+} // namespace
+
+Entry *Entry::claim()
+{
+    for (Entry &entry : g_entries) {
+        int expected = kFree;
+        if (entry.m_state.compare_exchange_strong(expected, kClaimed))
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool Entry::create(const std::function<bool()> &make)
+{
+    // Said before the end is looked at, which the end does the other way
+    // round: either the end waits for this creation, or this one sees the end.
+    const SignalsHeld held;
+    m_state = kCreating;
+    if (g_ending.load()) {
+        m_state = kClaimed;
+        return false;
+    }
+    bool made = false;
+    try {
+        made = make();
+    } catch (...) {
+        m_state = kClaimed;
+        throw;
+    }
+    m_state = made ? kActive : kClaimed;
+    return true;
+}
+
+void Entry::release()
+{
+    m_state = kFree;
+}
+
+void removeListed() noexcept
+{
+    g_ending = true;
+    const bool mayWait = !g_endWaited.exchange(true);
+    const long long deadline = monotonicNs() + kEndWaitNs;
+    const auto waitWhile = [&](auto busy) {
+        while (mayWait && busy() && monotonicNs() < deadline)
+            pauseAMillisecond();
+    };
+    waitWhile([] { return g_rewrites.load() > 0; });
+    for (Entry &entry : g_entries) {
+        waitWhile([&] { return entry.m_state.load() == Entry::kCreating; });
+        if (entry.m_state.load() == Entry::kActive)
+            removeFile(entry.m_name);
+    }
+}
+
+void startAgainAfterTheEnd() noexcept
+{
+    g_ending = false;
+    g_endWaited = false;
+}
+
+void rewriteInPlace(InPlaceFile &file, const QString &path, const QByteArray &content, qint64 limit,
+                    Cancellation *cancel)
+{
+    QByteArray old;
+    if (const long error = file.readFromStart(limit, old))
+        throwFileError(action::kSave, path, file.reason(error));
+
+    const SignalsHeld held;
+    struct Counted
+    {
+        Counted() { ++g_rewrites; }
+        ~Counted() { --g_rewrites; }
+    } counted;
+    if (g_ending.load())
+        throw Cancelled();
+    if (cancel)
+        cancel->enterNoReturn();
+    if (const long error = file.writeWhole(content)) {
+        if (const long restoreError = file.writeWhole(old))
+            throw DamagedFileError(path, file.reason(error), file.reason(restoreError), old);
+        throwFileError(action::kSave, path, file.reason(error));
+    }
+}
+
+} // namespace temporaries
+
+void removeTemporaryFiles() noexcept
+{
+    temporaries::removeListed();
+}
+
+} // namespace sumvera
