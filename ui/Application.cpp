@@ -93,6 +93,18 @@ void setUpApplication(WindowFont windowFont)
     QApplication::setFont(font);
 }
 
+void setUpBeforeApplication()
+{
+    // On X11 Qt draws a window through shared memory that the X server
+    // hands over as a descriptor. At a moment without a spare descriptor (a
+    // limit reached) the kernel drops it, libxcb takes that for a broken
+    // connection, and the window never draws or answers again, not even
+    // once descriptors are free. Drawn without shared memory, the window
+    // needs no descriptor to show a box, so the error reaches the user.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 int leaveApplication(int exitCode)
 {
     if (BackgroundTasks::workersAlive() > 0) {

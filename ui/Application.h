@@ -9,6 +9,10 @@ enum class WindowFont {
 };
 void setUpApplication(WindowFont font = WindowFont::Tahoma);
 
+// Before the QApplication is made: what the platform's connection must know
+// from its start.
+void setUpBeforeApplication();
+
 // Ends the program with exitCode. A worker thread may still be stuck in a
 // read on a hung file system; then the process ends at once, without running
 // the destructors of what that thread may still use.

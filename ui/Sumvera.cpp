@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    setUpBeforeApplication();
     QApplication app(argc, argv);
     setUpApplication();
     TfrmMain frmMain;
