@@ -46,15 +46,18 @@ QString spokenText(const QLineEdit *field)
          + sumvera::characters(field->text().size());
 }
 
-// The accessible side of a field that holds a long text. Qt's own one takes
-// a field that draws no text for a password field, and gives nothing of it:
-// this one stays a text field, whose text is its beginning and its length.
-class LongTextAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+// The accessible side of a watched field, one object for the field's whole
+// life, so that a screen reader that holds the field (it has just pasted)
+// keeps it when the text becomes long or short again. A short text is
+// given as Qt gives a line edit's; a long one by its beginning and length.
+// (Qt's own object would take a field that draws no text for a password
+// field, and give nothing of it.)
+class FieldAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface
 {
 public:
-    explicit LongTextAccessible(QLineEdit *field)
+    explicit FieldAccessible(QLineEdit *field)
         : QAccessibleWidget(field, QAccessible::EditableText)
     {
     }
@@ -73,12 +76,13 @@ public:
         state.editable = !field()->isReadOnly();
         state.readOnly = field()->isReadOnly();
         state.focusable = true;
+        state.selectableText = true;
         state.passwordEdit = false;
         return state;
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? spokenText(field()) : QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? shown() : QAccessibleWidget::text(t);
     }
     // A screen reader, voice control or automation may set or edit the text,
     // as they may any field's.
@@ -89,27 +93,50 @@ public:
         else
             QAccessibleWidget::setText(t, text);
     }
-    // Offsets count in the field's own text; a range that reaches the end of
-    // the text given out (its beginning and length) reaches its end.
+    // Offsets count in the field's own text; for a long one, a range that
+    // reaches the end of the text given out reaches the end of the text.
     void replaceText(int start, int end, const QString &text) override
     {
-        edit(start, end >= characterCount() ? INT_MAX : end, text);
+        edit(start, isLong() && end >= characterCount() ? INT_MAX : end, text);
     }
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
     void insertText(int offset, const QString &text) override { edit(offset, offset, text); }
 
-    // The text interface, over the spoken text.
-    QString text(int start, int end) const override { return spokenText(field()).mid(start, std::max(end - start, 0)); }
-    int characterCount() const override { return static_cast<int>(spokenText(field()).size()); }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
+    // The text interface, over the text given out. A long text has no caret
+    // or selection of its own to give.
+    QString text(int start, int end) const override { return shown().mid(start, std::max(end - start, 0)); }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    int cursorPosition() const override { return isLong() ? 0 : field()->cursorPosition(); }
+    void setCursorPosition(int position) override
+    {
+        if (!isLong())
+            field()->setCursorPosition(position);
+    }
+    int selectionCount() const override { return !isLong() && field()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && selectionCount() == 1) {
+            *start = field()->selectionStart();
+            *end = *start + static_cast<int>(field()->selectedText().size());
+        }
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        if (!isLong())
+            field()->deselect();
+    }
+    void setSelection(int, int start, int end) override
+    {
+        if (!isLong())
+            field()->setSelection(start, end - start);
+    }
     QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return isLong() ? -1 : field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int *start, int *end) const override
     {
@@ -119,6 +146,8 @@ public:
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
+    bool isLong() const { return LongTextFields::isLong(field()); }
+    QString shown() const { return isLong() ? spokenText(field()) : field()->text(); }
     void edit(int start, int end, const QString &text)
     {
         if (field()->isReadOnly())
@@ -131,18 +160,17 @@ private:
     }
 };
 
-QAccessibleInterface *longTextAccessible(const QString &, QObject *object)
+QAccessibleInterface *fieldAccessible(const QString &, QObject *object)
 {
     auto *field = qobject_cast<QLineEdit *>(object);
-    return field && summaryOf(field) && LongTextFields::isLong(field) ? new LongTextAccessible(field) : nullptr;
+    return field && summaryOf(field) ? new FieldAccessible(field) : nullptr;
 }
 
-// A field that starts or stops holding a long text gets the other accessible
-// side: the one made before is let go, and the next query makes the new one.
+// A field that starts or stops holding a long text draws it or not; its
+// accessible object stays the same and answers for the new state.
 void setLong(QLineEdit *field, bool isLong)
 {
     field->setEchoMode(isLong ? QLineEdit::NoEcho : QLineEdit::Normal);
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(field)));
 }
 
 } // namespace
@@ -151,7 +179,7 @@ LongTextFields::LongTextFields(QObject *parent)
     : QObject(parent)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(longTextAccessible);
+        QAccessible::installFactory(fieldAccessible);
         return true;
     }();
     Q_UNUSED(installed);
@@ -164,6 +192,9 @@ void LongTextFields::watch(QLineEdit *field)
     summary->setTextFormat(Qt::PlainText);
     summary->setAttribute(Qt::WA_TransparentForMouseEvents);
     summary->hide();
+    // From here on the field's accessible object is this program's one
+    // (one made before, by Qt, is let go: the window is being built).
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(field)));
     field->installEventFilter(this);
     // Typing, deleting and the accessibility bus change the text too.
     connect(field, &QLineEdit::textChanged, this, [field] {
