@@ -524,13 +524,14 @@ std::optional<QString> TfrmMain::chooseFile()
 {
     // Made when first wanted: a file dialog takes longer to build than the
     // rest of the window, which should show at once. Default settings: no
-    // file-type filter, no folder chosen by the program. Qt's own dialog
-    // rather than the desktop's, which would keep a list of recently used
-    // files.
+    // file-type filter, no folder chosen by the program. On Windows the
+    // system's own dialog, as every program there shows (the recent places
+    // it keeps are the shell's, kept for all programs); elsewhere Qt's own
+    // one rather than the desktop's, which would keep a list of recently used
+    // files of the program's.
 #ifdef Q_OS_WIN
-    // The dialog opens its settings in the registry when it is made, when
-    // its own widgets are made (with DontUseNativeDialog, where the system
-    // has a dialog of its own) and when it shows.
+    // The dialog opens its settings in the registry when it is made and
+    // when it shows.
     const RegistryTraces keys;
     const auto removeKeys = qScopeGuard([&] { keys.removeKeysMadeSince(); });
 #endif
@@ -538,7 +539,9 @@ std::optional<QString> TfrmMain::chooseFile()
         OpenDialog1 = new QFileDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+#ifndef Q_OS_WIN
         OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+#endif
     }
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return std::nullopt;
