@@ -29,8 +29,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace sumvera;
@@ -977,6 +982,48 @@ private Q_SLOTS:
     // The verdict and why: the result line's text is its accessible name,
     // the explanation its tooltip and accessible description; no verdict, no
     // explanation.
+#ifdef Q_OS_WIN
+    // Windows' screen readers hear the verdict and its explanation from a
+    // UI Automation notification the window raises, once per comparison and
+    // again for Shift+F1. A stand-in uiautomationcore.dll beside the test
+    // programs records what is raised (Wine's own library has no such call,
+    // and there the program raises nothing and goes on).
+    void verdictRaisedForWindowsScreenReaders()
+    {
+        const HMODULE standIn = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        QVERIFY(standIn);
+        const auto count = reinterpret_cast<int (*)()>(
+            reinterpret_cast<void *>(GetProcAddress(standIn, "standInNotificationCount")));
+        const auto notification = reinterpret_cast<int (*)(int, wchar_t *, int)>(
+            reinterpret_cast<void *>(GetProcAddress(standIn, "standInNotification")));
+        QVERIFY2(count && notification, "the system's uiautomationcore.dll was loaded, not the stand-in");
+        const auto raised = [&](int index) {
+            std::vector<wchar_t> buffer(1 << 16);
+            const int n = notification(index, buffer.data(), int(buffer.size()));
+            return n < 0 ? QString() : QString::fromWCharArray(buffer.data(), n);
+        };
+
+        const int before = count();
+        edit(2)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        edit(4)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85"));
+        QTest::keyClick(edit(4), Qt::Key_Return);
+        QCOMPARE(count(), before + 1);
+        // ActionCompleted (2), ImportantMostRecent (1), then the activity.
+        const QString expected = QStringLiteral("2 1 Sumvera.Comparison: Результат сравнения: Разные\n")
+                               + w->workspace().explanation;
+        QCOMPARE(raised(before), expected);
+        QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(count(), before + 2);
+        QCOMPARE(raised(before + 1), expected);
+        edit(4)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        click("Button3");
+        QCOMPARE(count(), before + 3);
+        QVERIFY2(raised(before + 2).startsWith(QStringLiteral("2 1 Sumvera.Comparison: Результат сравнения: Идентичны\n")),
+                 qPrintable(raised(before + 2)));
+        FreeLibrary(standIn);
+    }
+#endif
+
     void verdictAndWhyReachScreenReaders()
     {
         edit(2)->setText(QStringLiteral("ABC"));
