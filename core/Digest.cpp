@@ -9,7 +9,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -174,24 +173,9 @@ QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *pr
         done += size;
         watch.advance(done);
     };
-    // While the file's data is at hand (in the page cache) this thread reads
-    // and hashes: handing blocks to a reader thread would cost more than the
-    // read. From the first read that would wait for the disk on, a reader
-    // thread reads ahead while this one hashes.
-    std::unique_ptr<char[]> buffer(new char[kDigestBlockSize]);
-    for (;;) {
-        const std::optional<qint64> n = source.readIfAtHand(buffer.get(), kDigestBlockSize);
-        if (!n)
-            break;
-        if (*n == 0) {
-            source.checkUnchanged();
-            return hasher.final();
-        }
-        hash(buffer.get(), *n);
-    }
     // One or two reads: a reader thread would cost more than it saves.
     std::unique_ptr<BlockReader> reader;
-    if (readAhead == ReadAhead::On && source.size() - done > kDigestBlockSize) {
+    if (readAhead == ReadAhead::On && source.size() > kDigestBlockSize) {
         try {
             reader = std::make_unique<BlockReader>(source);
         } catch (const std::system_error &) {
@@ -204,6 +188,7 @@ QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *pr
         while (const qint64 n = reader->next(&data))
             hash(data, n);
     } else {
+        std::unique_ptr<char[]> buffer(new char[kDigestBlockSize]);
         while (const qint64 n = source.read(buffer.get(), kDigestBlockSize))
             hash(buffer.get(), n);
     }

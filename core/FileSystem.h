@@ -49,12 +49,6 @@ public:
     // Cancelled.
     qint64 read(char *buffer, qint64 maxSize);
 
-    // Reads as read() does, but only what the system has at hand (in the page
-    // cache): nothing, when the read would have to wait for the disk or the
-    // network, or where the system cannot tell (Linux answers; elsewhere
-    // always nothing). Then read() goes on from the same place.
-    std::optional<qint64> readIfAtHand(char *buffer, qint64 maxSize);
-
     // Throws FileError when the file was changed, moved or linked since it was
     // opened: its size, modification or change time differ.
     void checkUnchanged() const;

@@ -57,12 +57,6 @@ qint64 FileSource::read(char *buffer, qint64 maxSize)
     return n;
 }
 
-// QFile cannot say whether a read would wait for the disk.
-std::optional<qint64> FileSource::readIfAtHand(char *, qint64)
-{
-    return std::nullopt;
-}
-
 void FileSource::checkUnchanged() const
 {
     const QFileInfo now(m_path);

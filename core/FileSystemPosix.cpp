@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 #ifdef Q_OS_LINUX
@@ -211,7 +210,6 @@ struct FileSource::Handle
     Fd fd;
     Stamp opened;
     const Cancellation *cancel = nullptr;
-    bool cannotTell = false; // readIfAtHand: the file system cannot say
 };
 
 FileSource::FileSource(const QString &path, const Cancellation *cancel)
@@ -252,34 +250,6 @@ qint64 FileSource::read(char *buffer, qint64 maxSize)
     if (n < 0)
         throwSystemError(action::kRead, m_path, errno);
     return n;
-}
-
-std::optional<qint64> FileSource::readIfAtHand(char *buffer, qint64 maxSize)
-{
-#if defined(Q_OS_LINUX) && defined(RWF_NOWAIT)
-    if (m_handle->cannotTell)
-        return std::nullopt;
-    iovec part{buffer, static_cast<size_t>(maxSize)};
-    for (;;) {
-        const ssize_t n = ::preadv2(m_handle->fd.get(), &part, 1, -1, RWF_NOWAIT);
-        if (n >= 0)
-            return n;
-        if (errno == EAGAIN)
-            return std::nullopt; // the disk would be waited for
-        if (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
-            m_handle->cannotTell = true; // a file system or kernel that cannot say
-            return std::nullopt;
-        }
-        if (errno != EINTR)
-            throwSystemError(action::kRead, m_path, errno);
-        if (m_handle->cancel && m_handle->cancel->requested())
-            throw Cancelled();
-    }
-#else
-    Q_UNUSED(buffer);
-    Q_UNUSED(maxSize);
-    return std::nullopt;
-#endif
 }
 
 void FileSource::checkUnchanged() const

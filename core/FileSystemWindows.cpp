@@ -401,12 +401,6 @@ qint64 FileSource::read(char *buffer, qint64 maxSize)
     return got;
 }
 
-// Windows cannot say whether a read would wait for the disk.
-std::optional<qint64> FileSource::readIfAtHand(char *, qint64)
-{
-    return std::nullopt;
-}
-
 void FileSource::checkUnchanged() const
 {
     Stamp now;

@@ -676,52 +676,6 @@ private Q_SLOTS:
         QCOMPARE(edit(2)->text(), QStringLiteral("previous"));
     }
 
-    // While the file's data is at hand (in the page cache) the digest is
-    // read and hashed on one thread; from the first read that would wait for
-    // the disk, or on a file system that cannot tell, a reader thread reads
-    // ahead. Either way every byte is hashed once, in order.
-    void digestOfWhatIsAtHandAndWhatIsNot_data()
-    {
-        QTest::addColumn<QByteArray>("op");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<int>("nowaitReads"); // reads of what is at hand, the one that found nothing included (0: not counted)
-        QTest::addColumn<QString>("reason");  // empty: the digest
-        QTest::newRow("all at hand") << QByteArray() << 0 << 0 << QString();
-        QTest::newRow("nothing at hand") << QByteArray("preadv2") << int(EAGAIN) << 1 << QString();
-        QTest::newRow("at hand, then not") << QByteArray("later-preadv2") << int(EAGAIN) << 2 << QString();
-        QTest::newRow("a file system that cannot tell") << QByteArray("preadv2") << int(EOPNOTSUPP) << 1 << QString();
-        QTest::newRow("an error at hand") << QByteArray("later-preadv2") << int(EIO) << 2
-                                          << QStringLiteral("ошибка ввода-вывода");
-    }
-    void digestOfWhatIsAtHandAndWhatIsNot()
-    {
-        QFETCH(QByteArray, op);
-        QFETCH(int, error);
-        QFETCH(int, nowaitReads);
-        QFETCH(QString, reason);
-        TestFolder dir;
-        const QByteArray content = patternBytes((3 << 20) + 12345);
-        const QString data = dir.write(QStringLiteral("data.bin"), content);
-        // Counted when nothing is armed: a preadv2 fault on another name.
-        const FaultShim::Armed fault(op.isEmpty() ? "preadv2" : op.constData(),
-                                     op.isEmpty() ? QStringLiteral("no such file") : QStringLiteral("data.bin"), error);
-        QString said;
-        QByteArray digest;
-        try {
-            digest = fileDigest(data, Algorithm::Sha256);
-        } catch (const FileError &e) {
-            said = e.message();
-        }
-        if (reason.isEmpty()) {
-            QCOMPARE(said, QString());
-            QCOMPARE(digest, QCryptographicHash::hash(content, QCryptographicHash::Sha256));
-        } else {
-            QCOMPARE(said, QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(data, reason));
-        }
-        if (nowaitReads)
-            QCOMPARE(FaultShim::hits(), nowaitReads);
-    }
-
     // A read that hangs (a dead network share) does not hold the window:
     // each way of stopping gives it back at once, leaving the worker behind.
     void stoppingWhileAReadHangs_data()

@@ -14,13 +14,11 @@ public:
     static bool loaded() { return symbol("sumvera_fault_arm") != nullptr; }
 
     // op: "open", "read", "write", "fsync", "close", "rename", "fchmod",
-    // "ftruncate", "preadv2" fail with error (a read armed to fail, stall or
-    // be interrupted makes a read of what is at hand find nothing);
+    // "ftruncate" fail with error;
     // "eintr-read", "eintr-write" are interrupted again and again;
     // "stall-read", "stall-write", "stall-fsync", "stall-rename",
     // "stall-ftruncate" wait until
-    // disarmed, then go ahead; "later-preadv2" goes ahead once, then fails
-    // with error; "write-part" writes half of the first write and
+    // disarmed, then go ahead; "write-part" writes half of the first write and
     // fails the rest, "write-once" fails only the first.
     static void arm(const char *op, const QString &partOfName, int error = 0)
     {

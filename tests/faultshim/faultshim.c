@@ -15,7 +15,6 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/types.h>
-#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,12 +22,11 @@
 #define MAX_FAULTS 4
 
 // A call of kind K fails (K), is interrupted (eintr-K), stalls until the
-// faults are disarmed and then goes ahead (stall-K), goes ahead once and then
-// fails (later-K); "write-part" writes half
+// faults are disarmed and then goes ahead (stall-K); "write-part" writes half
 // of the first write and fails every later one, "write-once" fails the first
 // write only.
-enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD, CALL_FTRUNCATE, CALL_PREADV2 };
-enum how { FAIL, EINTR_STORM, STALL, WRITE_PART, WRITE_ONCE, LATER };
+enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD, CALL_FTRUNCATE };
+enum how { FAIL, EINTR_STORM, STALL, WRITE_PART, WRITE_ONCE };
 
 struct fault
 {
@@ -73,15 +71,6 @@ static int find_fault(enum call call, const char *name)
     return -1;
 }
 
-// Whether a fault is armed for this call on this file (counts no hit).
-static int armed(enum call call, const char *name)
-{
-    pthread_mutex_lock(&lock);
-    const int i = find_fault(call, name);
-    pthread_mutex_unlock(&lock);
-    return i >= 0;
-}
-
 // Applies the fault armed for this call, if any. Returns 1 when the call is
 // to fail with *error, 2 when a write is to be cut to *count, 0 to go ahead.
 static int apply(enum call call, const char *name, int *error, size_t *count)
@@ -106,10 +95,6 @@ static int apply(enum call call, const char *name, int *error, size_t *count)
         break;
     case WRITE_ONCE:
         result = f->writes++ == 0;
-        *error = f->error;
-        break;
-    case LATER:
-        result = f->writes++ > 0;
         *error = f->error;
         break;
     case WRITE_PART:
@@ -139,8 +124,7 @@ static int apply(enum call call, const char *name, int *error, size_t *count)
 
 void sumvera_fault_arm(const char *op, const char *part_of_name, int error)
 {
-    static const char *const calls[] = {"open",   "read",   "write",     "fsync",  "close",
-                                        "rename", "fchmod", "ftruncate", "preadv2"};
+    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod", "ftruncate"};
     enum how how = FAIL;
     const char *call = op;
     if (strncmp(op, "eintr-", 6) == 0) {
@@ -148,9 +132,6 @@ void sumvera_fault_arm(const char *op, const char *part_of_name, int error)
         call = op + 6;
     } else if (strncmp(op, "stall-", 6) == 0) {
         how = STALL;
-        call = op + 6;
-    } else if (strncmp(op, "later-", 6) == 0) {
-        how = LATER;
         call = op + 6;
     } else if (strcmp(op, "write-part") == 0) {
         how = WRITE_PART;
@@ -259,25 +240,6 @@ int __openat64_2(int dir, const char *path, int flags)
 SHIM_READ(read, (int fd, void *buffer, size_t count), (fd, buffer, count))
 SHIM_READ(pread, (int fd, void *buffer, size_t count, off_t offset), (fd, buffer, count, offset))
 SHIM_READ(pread64, (int fd, void *buffer, size_t count, off64_t offset), (fd, buffer, count, offset))
-
-// A read of only what is at hand (RWF_NOWAIT): on a file whose reads are
-// armed to fail, stall or be interrupted nothing is at hand, as a failing or
-// hung device has nothing in the page cache, so the caller goes on with
-// read(). "preadv2" faults it itself (EAGAIN: nothing at hand; EOPNOTSUPP: a
-// file system that cannot tell).
-ssize_t preadv2(int fd, const struct iovec *iov, int count, off_t offset, int flags)
-{
-    int error = 0;
-    if (apply(CALL_PREADV2, name_of(fd), &error, NULL) == 1) {
-        errno = error;
-        return -1;
-    }
-    if ((flags & RWF_NOWAIT) && armed(CALL_READ, name_of(fd))) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return REAL(preadv2)(fd, iov, count, offset, flags);
-}
 
 ssize_t __read_chk(int fd, void *buffer, size_t count, size_t size)
 {
