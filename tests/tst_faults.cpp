@@ -25,6 +25,7 @@
 #include <future>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace sumvera;
@@ -86,7 +87,23 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         if (!said && FaultShim::stalled() > 0) {
             said = true;
-            std::puts("stuck");
+            if (inPlace) {
+                // A thread that holds nothing, for the test to send its
+                // signal to: handled on the window's thread, the signal may
+                // come while that thread holds the shim's lock, which the
+                // release below needs (a fault of the test's, not the
+                // program's: a disk needs no lock of the program's).
+                std::promise<long> receiver;
+                std::future<long> tid = receiver.get_future();
+                std::thread([&receiver] {
+                    receiver.set_value(::syscall(SYS_gettid));
+                    for (;;)
+                        ::pause();
+                }).detach();
+                std::printf("stuck %ld\n", tid.get());
+            } else {
+                std::puts("stuck");
+            }
             std::fflush(stdout);
             if (inPlace) {
                 std::thread([] {
@@ -113,9 +130,11 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
 // Ends a child of saveAndGetStuck as a row says: by the signal, or (0) by
 // the close of its window, which FOLDER/close asks for; checks that it ended
 // the way the signal says, or of itself.
-void endStuckChild(QProcess &child, const TestFolder &dir, int signal)
+void endStuckChild(QProcess &child, const TestFolder &dir, int signal, long thread = 0)
 {
-    if (signal)
+    if (signal && thread)
+        ::syscall(SYS_tgkill, static_cast<pid_t>(child.processId()), thread, signal);
+    else if (signal)
         ::kill(static_cast<pid_t>(child.processId()), signal);
     else
         dir.write(QStringLiteral("close"), QByteArray());
@@ -412,11 +431,13 @@ private Q_SLOTS:
                      signal ? QStringLiteral("in-place-signal") : QStringLiteral("in-place-close")});
         QVERIFY(child.waitForStarted());
         QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
-        QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
+        const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said[0], QByteArray("stuck"));
         // Stuck with the new line written over the start of the old one.
         QVERIFY(TestFolder::read(target).startsWith(kNewLine.toLatin1()));
         QVERIFY(TestFolder::read(target).endsWith(longOld.right(20)));
-        endStuckChild(child, dir, signal);
+        endStuckChild(child, dir, signal, said[1].toLong());
         if (QTest::currentTestFailed())
             return;
         const QByteArray saved = TestFolder::read(target);
