@@ -2,19 +2,23 @@
  * top-level window was mapped, as the X server reports it (MapNotify on the
  * root window), and how many until that window was first painted whole: the
  * drawing the X server reports for it (Damage events, as raw rectangles)
- * has covered every pixel of it. Then ends the program. No sleeps: the times
- * are the events'.
+ * has covered every pixel of it. Then waits until the program is quiet (none
+ * of its threads ran for 100 ms), ends it with SIGKILL and prints the CPU
+ * time all its threads used until then (the kernel's exact run time, as
+ * wait4 reports it). The wall times are the events', with no sleeps.
  * Usage: sumvera-map-time PROGRAM [ARG...]   (DISPLAY must be set)
- * Prints: MAPPED_MS PAINTED_MS */
-#define _POSIX_C_SOURCE 200809L
+ * Prints: MAPPED_MS PAINTED_MS CPU_MS */
+#define _DEFAULT_SOURCE /* wait4 */
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +28,34 @@ static double now_ms(void)
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+/* The nanoseconds the process's live threads have run, from the scheduler's
+ * statistics; -1 once it is gone. */
+static long long run_ns(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR *tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    long long total = 0;
+    struct dirent *task;
+    while ((task = readdir(tasks))) {
+        if (task->d_name[0] == '.')
+            continue;
+        char stat[96];
+        snprintf(stat, sizeof stat, "%s/%s/schedstat", path, task->d_name);
+        FILE *f = fopen(stat, "r");
+        long long ns = 0;
+        if (f) {
+            if (fscanf(f, "%lld", &ns) == 1)
+                total += ns;
+            fclose(f);
+        }
+    }
+    closedir(tasks);
+    return total;
 }
 
 int main(int argc, char **argv)
@@ -103,14 +135,29 @@ int main(int argc, char **argv)
         }
         free(event);
     }
-    kill(child, SIGTERM);
-    waitpid(child, &status, 0);
+    if (painted >= 0) {
+        /* Quiet: no thread ran during ten polls 10 ms apart. */
+        long long last = run_ns(child);
+        for (int still = 0; still < 10 && last >= 0 && now_ms() - start < 20000;) {
+            const struct timespec pause = {0, 10 * 1000 * 1000};
+            nanosleep(&pause, NULL);
+            const long long ns = run_ns(child);
+            still = ns == last ? still + 1 : 0;
+            last = ns;
+        }
+    }
+    kill(child, SIGKILL);
+    struct rusage usage;
+    memset(&usage, 0, sizeof usage);
+    wait4(child, &status, 0, &usage);
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                     + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     free(covered);
     xcb_disconnect(x);
     if (painted < 0) {
         fprintf(stderr, "map-time: the program %s\n", mapped < 0 ? "mapped no window" : "never painted its window whole");
         return 1;
     }
-    printf("%.1f %.1f\n", mapped, painted);
+    printf("%.1f %.1f %.1f\n", mapped, painted, cpu);
     return 0;
 }

@@ -24,8 +24,8 @@ public:
         , m_algorithm(algorithm)
         , m_path(path)
     {
-        if (!m_function.isValid())
-            fail(QStringLiteral("алгоритм недоступен в библиотеке %1").arg(HashFunction::libraryName()));
+        if (const QString problem = m_function.problem(); !problem.isEmpty())
+            fail(problem);
     }
 
     void update(const char *data, qint64 size)
@@ -163,9 +163,9 @@ QByteArray fileDigest(const QString &path, Algorithm algorithm, TaskProgress *pr
     TaskProgress unwatched;
     TaskProgress &watch = progress ? *progress : unwatched;
     watch.cancel.throwIfRequested();
-    Hasher hasher(algorithm, path);
     FileSource source(path, &watch.cancel);
     watch.total.store(source.size());
+    Hasher hasher(algorithm, path);
 
     qint64 done = 0;
     const auto hash = [&](const char *data, qint64 size) {

@@ -16,13 +16,14 @@ namespace sumvera {
 class HashFunction
 {
 public:
-    // isValid() tells whether the library offers the algorithm.
     explicit HashFunction(Algorithm algorithm);
     ~HashFunction();
     HashFunction(const HashFunction &) = delete;
     HashFunction &operator=(const HashFunction &) = delete;
 
-    bool isValid() const;
+    // Why no digest can be computed (the library missing, the algorithm not
+    // offered), as the end of an error message; empty when it can.
+    QString problem() const;
     // False when the library fails.
     bool update(const char *data, qint64 size);
     // The digest, or an empty array when the library fails.

@@ -61,9 +61,9 @@ HashFunction::HashFunction(Algorithm algorithm)
 
 HashFunction::~HashFunction() = default;
 
-bool HashFunction::isValid() const
+QString HashFunction::problem() const
 {
-    return m_state->length > 0;
+    return m_state->length > 0 ? QString() : QStringLiteral("алгоритм недоступен в библиотеке %1").arg(libraryName());
 }
 
 bool HashFunction::update(const char *data, qint64 size)

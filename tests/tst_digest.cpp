@@ -4,11 +4,18 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QProcess>
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <link.h>
+#include <sys/mount.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -425,12 +432,107 @@ private Q_SLOTS:
             QSKIP("running as root, and no process without root could be started");
         QCOMPARE(refused, 1);
     }
-#else
+#endif
+#ifdef Q_OS_LINUX
+    // libcrypto is loaded at the first digest; where it cannot be used, the
+    // digest fails with an error message that gives the loader's reason, and
+    // once the fault is gone the next digest works. The fault is real: in a
+    // mount namespace of its own, a fresh process finds another file at
+    // libcrypto's path (nothing, or a library without the digest functions)
+    // until it unmounts it.
+    void digestLibraryUnusable_data()
+    {
+        QTest::addColumn<QString>("standIn");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("an empty file") << QStringLiteral("/dev/null")
+                                       << QStringLiteral("библиотека OpenSSL не загружается (%1: file too short)");
+        QTest::newRow("another library") << QStringLiteral("zlib")
+                                         << QStringLiteral("в библиотеке OpenSSL (libcrypto.so.3) нет функции EVP_sha256");
+    }
+    void digestLibraryUnusable()
+    {
+        QFETCH(QString, standIn);
+        QFETCH(QString, reason);
+        TestFolder dir;
+        const QString file = dir.write(QStringLiteral("data"), QByteArray("abc"));
+        fileDigest(file, Algorithm::Sha256); // loads libcrypto here, to learn its path
+        const QString library = loadedLibrary("/libcrypto.so");
+        QVERIFY2(!library.isEmpty(), "libcrypto is not loaded after a digest");
+        if (standIn == QStringLiteral("zlib")) {
+            // A copy of Qt's own dependency: the loader takes the loaded one
+            // itself for the same file, and would keep answering to
+            // libcrypto's name with it.
+            standIn = dir.path(QStringLiteral("libz.so"));
+            QVERIFY(QFile::copy(loadedLibrary("/libz.so"), standIn));
+        }
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SUMVERA_DIGEST_CHILD"), file);
+        environment.insert(QStringLiteral("SUMVERA_DIGEST_LIBRARY"), library);
+        child.setProcessEnvironment(environment);
+        QStringList namespaceOptions{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
+        if (::geteuid() != 0)
+            namespaceOptions.prepend(QStringLiteral("--map-root-user"));
+        child.start(QStringLiteral("unshare"), namespaceOptions + QStringList{
+            QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount --bind \"$1\" \"$2\" || exit 77; exec \"$3\""), QStringLiteral("sh"),
+            standIn, library, QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForFinished(30000));
+        if (child.exitCode() == 77 || child.error() == QProcess::FailedToStart)
+            QSKIP(qPrintable(QStringLiteral("no mount namespace of the test's own: %1")
+                                 .arg(QString::fromLocal8Bit(child.readAllStandardError()).trimmed())));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+                 QStringLiteral("Не удалось вычислить SHA256 файла «%1»: %2\n"
+                                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n")
+                     .arg(file, reason.replace(QStringLiteral("%1"), library)));
+    }
+
+private:
+    // The path of a loaded library whose name has the given part.
+    static QString loadedLibrary(const char *part)
+    {
+        std::pair<const char *, QString> search{part, QString()};
+        ::dl_iterate_phdr(
+            [](struct dl_phdr_info *info, size_t, void *data) {
+                auto *wanted = static_cast<std::pair<const char *, QString> *>(data);
+                if (!std::strstr(info->dlpi_name, wanted->first))
+                    return 0;
+                wanted->second = QString::fromLocal8Bit(info->dlpi_name);
+                return 1;
+            },
+            &search);
+        return search.second;
+    }
+
+private Q_SLOTS:
+#endif
+#ifndef Q_OS_UNIX
     void fileShorterThanItsSizeSays() { QSKIP("sysfs is Linux only"); }
     void readAheadWithoutASecondThread() { QSKIP("a process limit (RLIMIT_NPROC) for an unprivileged user is POSIX only"); }
     void unreadableFile() { QSKIP("read permission taken by giving up root is POSIX only"); }
 #endif
 };
 
-QTEST_GUILESS_MAIN(TestDigest)
+int main(int argc, char *argv[])
+{
+#ifdef Q_OS_LINUX
+    // The fresh process of digestLibraryUnusable: a digest, its error on
+    // standard output; another once libcrypto's path is freed.
+    if (const QString file = qEnvironmentVariable("SUMVERA_DIGEST_CHILD"); !file.isEmpty()) {
+        const QString error = errorOf([&] { fileDigest(file, Algorithm::Sha256); });
+        std::printf("%s\n", error.toUtf8().constData());
+        // The fault gone, the next digest loads the library.
+        if (::umount2(QFile::encodeName(qEnvironmentVariable("SUMVERA_DIGEST_LIBRARY")).constData(), 0) != 0)
+            return 2;
+        std::printf("%s\n", qPrintable(digestText(fileDigest(file, Algorithm::Sha256))));
+        return 0;
+    }
+#endif
+    QCoreApplication app(argc, argv);
+    TestDigest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_digest.moc"

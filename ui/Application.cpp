@@ -3,9 +3,9 @@
 #include "BackgroundTasks.h"
 #include "FileSystem.h"
 #include "SumveraConfig.h"
+#include "Tahoma.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -16,51 +16,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// Where systems keep a Tahoma that may be used freely: Wine's own, which
-// Debian packages as fonts-wine.
-const char *const kTahomaFolders[] = {
-    "/usr/share/wine/fonts",
-    "/usr/lib/wine/fonts",
-    "/usr/local/share/wine/fonts",
-    "/opt/wine/share/wine/fonts",
-};
-
-bool haveTahoma()
-{
-    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
-}
-
-// Registers Tahoma (regular and bold) from the first folder that has it;
-// true when the font can be used afterwards.
-bool findTahoma()
-{
-    if (haveTahoma())
-        return true;
-    for (const char *folder : kTahomaFolders) {
-        const QDir dir(QString::fromLatin1(folder));
-        bool found = false;
-        for (const QString &file :
-             dir.entryList({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}, QDir::Files)) {
-            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
-            found = found || QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Tahoma"));
-        }
-        if (found)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void setUpApplication(WindowFont windowFont)
 {
     QApplication::setApplicationName(QStringLiteral("Sumvera"));
     QApplication::setApplicationVersion(QStringLiteral(SUMVERA_RELEASE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(SUMVERA_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(SUMVERA_APP_ID),
-                                                 QIcon(QStringLiteral(":/icons/sumvera-64.png"))));
+    // The program's own picture, the one the packages install into the icon
+    // theme; looking it up there would read every theme's index first, which
+    // was a third of the start's CPU time. The desktop finds the same picture
+    // through the desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sumvera-64.png")));
 
     // The interface is Russian whatever the locale, Qt's own dialogs and
     // buttons included: Qt's translation is built into the program, so that
