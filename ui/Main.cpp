@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "LongTextFields.h"
 #include "MessageBoxes.h"
+#include "OpenDialog.h"
 #include "SlotDrops.h"
 #include "SumveraConfig.h"
 #ifdef Q_OS_WIN
@@ -536,16 +537,14 @@ std::optional<QString> TfrmMain::chooseFile()
     const auto removeKeys = qScopeGuard([&] { keys.removeKeysMadeSince(); });
 #endif
     if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1 = new OpenDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 #ifndef Q_OS_WIN
         OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 #endif
     }
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
-        return std::nullopt;
-    return OpenDialog1->selectedFiles().constFirst();
+    return OpenDialog1->choose();
 }
 
 bool TfrmMain::warning(const QString &text)

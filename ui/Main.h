@@ -19,7 +19,7 @@ class BackgroundTasks;
 class Announcement;
 class LongTextFields;
 class QAction;
-class QFileDialog;
+class OpenDialog;
 class QGroupBox;
 class QLineEdit;
 class QToolButton;
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::array<SlotWidgets, 2> m_slots;
     // The file-open dialog both slots share.
-    QFileDialog *OpenDialog1 = nullptr;
+    OpenDialog *OpenDialog1 = nullptr;
     // The update handlers of the actions with availability rules.
     std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;
