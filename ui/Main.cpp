@@ -524,12 +524,7 @@ void TfrmMain::explainResult()
 std::optional<QString> TfrmMain::chooseFile()
 {
     // Made when first wanted: a file dialog takes longer to build than the
-    // rest of the window, which should show at once. Default settings: no
-    // file-type filter, no folder chosen by the program. On Windows the
-    // system's own dialog, as every program there shows (the recent places
-    // it keeps are the shell's, kept for all programs); elsewhere Qt's own
-    // one rather than the desktop's, which would keep a list of recently used
-    // files of the program's.
+    // rest of the window, which should show at once.
 #ifdef Q_OS_WIN
     // The dialog opens its settings in the registry when it is made and
     // when it shows.
@@ -539,10 +534,6 @@ std::optional<QString> TfrmMain::chooseFile()
     if (!OpenDialog1) {
         OpenDialog1 = new OpenDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-#ifndef Q_OS_WIN
-        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-#endif
     }
     return OpenDialog1->choose();
 }

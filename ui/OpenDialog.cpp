@@ -1,16 +1,92 @@
 #include "OpenDialog.h"
 
+#include "FileSize.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// The size, type and date columns of Qt's dialog in Russian. Qt writes them
+// in the system's language and formats ("4 KiB", "Folder", "17 Dec 2026"),
+// and its Russian translation lacks the word for a folder.
+class RussianColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() == 0 || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QString() : formatSize(files->size(source));
+        case 2:
+            return type(*files, source);
+        case 3:
+            return QLocale(QLocale::Russian, QLocale::Russia).toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    static QString type(const QFileSystemModel &files, const QModelIndex &source)
+    {
+        const QFileInfo info = files.fileInfo(source);
+        if (info.isDir())
+            return info.isRoot() ? QStringLiteral("Диск") : QStringLiteral("Папка");
+        if (!info.isFile())
+            return info.isSymLink() ? QStringLiteral("Ссылка") : QStringLiteral("Неизвестно");
+        // A Russian system describes the file's kind in Russian itself.
+        if (QLocale::system().language() == QLocale::Russian)
+            return files.type(source);
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл «%1»").arg(suffix.toUpper());
+    }
+};
+
+} // namespace
 
 OpenDialog::OpenDialog(QWidget *parent)
     : QFileDialog(parent)
 {
+    // Default settings: one existing file, no file-type filter, no folder
+    // chosen by the program. On Windows the system's own dialog, as every
+    // program there shows (the recent places it keeps are the shell's, kept
+    // for all programs); elsewhere Qt's own one rather than the desktop's,
+    // which would keep a list of recently used files of the program's.
+    setFileMode(QFileDialog::ExistingFile);
+#ifndef Q_OS_WIN
+    setOption(QFileDialog::DontUseNativeDialog);
+    setProxyModel(new RussianColumns(this));
+    // Wide enough for the texts the columns hold, which Qt would elide.
+    if (auto *details = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics = details->fontMetrics();
+        const int margin = 2 * metrics.averageCharWidth() + 8;
+        const QString widest[] = {QStringLiteral("1 023 байта"), QStringLiteral("Файл «JPEG»"),
+                                  QStringLiteral("00.00.0000 00:00")};
+        for (int column = 1; column <= 3; ++column)
+            details->header()->resizeSection(
+                column, std::max(details->header()->sectionSize(column),
+                                 metrics.horizontalAdvance(widest[column - 1]) + margin));
+    }
+#endif
     // The file the dialog announced as it accepted, taken then rather than
     // asked for once the dialog has closed.
     connect(this, &QFileDialog::fileSelected, this, [this](const QString &file) { m_accepted = file; });

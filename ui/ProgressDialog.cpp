@@ -1,6 +1,6 @@
 #include "ProgressDialog.h"
 
-#include "Explanation.h"
+#include "FileSize.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,22 +19,6 @@ constexpr int kPathWidth = 420;
 // The speed is shown once this much time has passed: earlier figures are
 // mostly noise.
 constexpr qint64 kFairSampleMs = 1000;
-
-// "1,5 ГБ", "512 байт": binary multiples with the usual Russian unit names.
-QString formatSize(qint64 bytes)
-{
-    static const char16_t *const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
-    if (bytes < 1024)
-        return sumvera::byteCount(bytes);
-    double value = static_cast<double>(bytes) / 1024;
-    int unit = 0;
-    while (value >= 1024 && unit < 3) {
-        value /= 1024;
-        ++unit;
-    }
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
-    return russian.toString(value, 'f', value < 10 ? 1 : 0) + QLatin1Char(' ') + QString::fromUtf16(units[unit]);
-}
 
 } // namespace
 
