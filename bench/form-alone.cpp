@@ -5,6 +5,7 @@
 // centred and titled as the program's; no translation, no accessibility
 // descriptions, no shortcuts, no file layer, no digest library.
 #include "ButtonPictures.h"
+#include "FormLayout.h"
 #include "SumveraConfig.h"
 #include "Tahoma.h"
 #include "Workspace.h"
@@ -47,14 +48,9 @@ int main(int argc, char *argv[])
     }
     ui.aCompare->setEnabled(canCompare(ws));
     ui.Button3->setEnabled(ui.aCompare->isEnabled());
-    ui.Label3->resize(ui.Label3->sizeHint().expandedTo(QSize(116, 13)));
-    for (QWidget *caption : std::initializer_list<QWidget *>{ui.Label4, ui.Label1, ui.Label2, ui.Label5, ui.Label6,
-                                                             ui.cbCheckRegister})
-        caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
-    for (QPushButton *button : {ui.Button1, ui.Button3})
-        button->resize(std::max(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 12),
-                       button->height());
-    ui.centralwidget->setFixedSize(571, 407);
+    ui.Label3->resize(ui.Label3->sizeHint().expandedTo(kResultSize));
+    fitCaptionsToFont(ui);
+    ui.centralwidget->setFixedSize(kClientWidth, kClientHeight);
     window.adjustSize();
     window.setFixedSize(window.size());
     ui.Edit1->setFocus();

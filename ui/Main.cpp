@@ -6,6 +6,7 @@
 #include "ButtonPictures.h"
 #include "Errors.h"
 #include "FileSystem.h"
+#include "FormLayout.h"
 #include "LongTextFields.h"
 #include "MessageBoxes.h"
 #include "OpenDialog.h"
@@ -31,13 +32,6 @@ using namespace sumvera;
 
 namespace {
 
-// The area below the menu bar, at 96 dots per inch.
-constexpr int kClientWidth = 571;
-constexpr int kClientHeight = 407;
-// The result line is at least as large as the design has it, and grows with
-// its text.
-constexpr QSize kResultSize(116, 13);
-
 const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
 
 // Shift+F1 before any comparison.
@@ -56,14 +50,6 @@ void setTextIfChanged(QLineEdit *edit, const QString &text)
     // Setting the same text again would move the cursor and clear undo.
     if (edit->text() != text)
         LongTextFields::setText(edit, text);
-}
-
-// Widens a control whose caption the font in use needs more room for than
-// the design gives it (never with Tahoma, which the design is made for).
-void widenToFit(QWidget *widget, int wanted)
-{
-    if (wanted > widget->width())
-        widget->resize(wanted, widget->height());
 }
 
 } // namespace
@@ -143,7 +129,7 @@ TfrmMain::TfrmMain(QWidget *parent)
             &TfrmMain::ActionList1Update);
 
     showWorkspace();
-    fitCaptionsToFont();
+    fitCaptionsToFont(*ui);
     ui->centralwidget->setFixedSize(kClientWidth, kClientHeight);
     adjustSize();
     setFixedSize(size());
@@ -255,16 +241,6 @@ void TfrmMain::describeForScreenReaders()
         slot.save->setAccessibleName(name(saveHint(Workspace(), slot.id), slot.frame));
         slot.save->setAccessibleDescription(saveHint(m_ws, slot.id));
     }
-}
-
-void TfrmMain::fitCaptionsToFont()
-{
-    for (QWidget *caption : std::initializer_list<QWidget *>{ui->Label4, ui->Label1, ui->Label2, ui->Label5, ui->Label6,
-                                                             ui->cbCheckRegister})
-        widenToFit(caption, caption->sizeHint().width());
-    constexpr int kButtonMargins = 12;
-    for (QPushButton *button : {ui->Button1, ui->Button3})
-        widenToFit(button, button->fontMetrics().horizontalAdvance(button->text()) + kButtonMargins);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)

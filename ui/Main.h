@@ -96,7 +96,6 @@ private:
     void bindSlot(const SlotWidgets &slot);
     void bindShortcuts();
     void describeForScreenReaders();
-    void fitCaptionsToFont();
 
     // The one place where a command runs and where its errors end up.
     void runCommand(const std::function<void()> &command);
