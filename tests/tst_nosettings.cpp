@@ -9,14 +9,19 @@
 #include "TestFiles.h"
 
 #include <QDirIterator>
-#include <QSettings>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
-#include <functional>
 #include <QToolButton>
+
+#ifdef Q_OS_WIN
+#include <vector>
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -69,29 +74,69 @@ QStringList filesBelow(const QString &folder, const QString &except = QString())
 }
 
 #ifdef Q_OS_WIN
-// What a program could leave behind for the user on Windows: values in the
-// user's registry and files in AppData (but for the temporary folder, which
-// holds the test's own files).
+// Every key and value below key, read straight through the registry's own
+// calls (QSettings took over a minute for the same walk under Wine). Values
+// are written as their type and raw bytes, so that any change shows.
+void walkRegistry(HKEY key, const QString &name, QStringList &traces)
+{
+    // Wine's own settings, which it changes as any program of the run uses
+    // the display.
+    if (name == QLatin1String("Software/Wine") && runningUnderWine())
+        return;
+    traces << QStringLiteral("registry key %1").arg(name);
+    DWORD keyCount = 0, longestKey = 0, valueCount = 0, longestValueName = 0, longestValue = 0;
+    if (const LONG error = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &keyCount, &longestKey, nullptr,
+                                            &valueCount, &longestValueName, &longestValue, nullptr, nullptr);
+        error != ERROR_SUCCESS) {
+        traces << QStringLiteral("registry %1 unreadable (error %2)").arg(name).arg(error);
+        return;
+    }
+    std::vector<wchar_t> valueName(longestValueName + 1);
+    std::vector<BYTE> data(longestValue + 1);
+    for (DWORD i = 0; i < valueCount; ++i) {
+        DWORD nameSize = DWORD(valueName.size()), type = 0, dataSize = DWORD(data.size());
+        const LONG error = RegEnumValueW(key, i, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+        if (error != ERROR_SUCCESS) {
+            traces << QStringLiteral("registry %1 value %2 unreadable (error %3)").arg(name).arg(i).arg(error);
+            continue;
+        }
+        traces << QStringLiteral("registry %1/%2 = type %3, %4")
+                      .arg(name, QString::fromWCharArray(valueName.data(), int(nameSize)))
+                      .arg(type)
+                      .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data.data()), int(dataSize)).toHex()));
+    }
+    std::vector<wchar_t> subkey(longestKey + 1);
+    for (DWORD i = 0; i < keyCount; ++i) {
+        DWORD size = DWORD(subkey.size());
+        if (const LONG error = RegEnumKeyExW(key, i, subkey.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            error != ERROR_SUCCESS) {
+            traces << QStringLiteral("registry %1 key %2 unreadable (error %3)").arg(name).arg(i).arg(error);
+            continue;
+        }
+        const QString childName = name + QLatin1Char('/') + QString::fromWCharArray(subkey.data(), int(size));
+        HKEY child = nullptr;
+        if (const LONG error = RegOpenKeyExW(key, subkey.data(), 0, KEY_READ, &child); error != ERROR_SUCCESS) {
+            traces << QStringLiteral("registry %1 unopenable (error %2)").arg(childName).arg(error);
+            continue;
+        }
+        walkRegistry(child, childName, traces);
+        RegCloseKey(child);
+    }
+}
+
+// What a program could leave behind for the user on Windows: keys (empty
+// ones included) and values in the user's registry and files in AppData (but
+// for the temporary folder, which holds the test's own files).
 QStringList userTraces()
 {
     QStringList traces;
-    QSettings registry(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
-    // Keys too, empty ones included: values alone would not show them.
-    const std::function<void(const QString &)> walk = [&](const QString &key) {
-        // Wine's own settings, which it changes as any program of the run
-        // uses the display.
-        if (key == QLatin1String("Software/Wine") && runningUnderWine())
-            return;
-        traces << QStringLiteral("registry key %1").arg(key);
-        for (const QString &value : registry.childKeys())
-            traces << QStringLiteral("registry %1/%2 = %3").arg(key, value, registry.value(value).toString());
-        for (const QString &group : registry.childGroups()) {
-            registry.beginGroup(group);
-            walk(key + QLatin1Char('/') + group);
-            registry.endGroup();
-        }
-    };
-    walk(QStringLiteral("Software"));
+    HKEY software = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &software) == ERROR_SUCCESS) {
+        walkRegistry(software, QStringLiteral("Software"), traces);
+        RegCloseKey(software);
+    } else {
+        traces << QStringLiteral("registry Software unopenable");
+    }
     const QString temporary = QDir::cleanPath(QDir::tempPath());
     for (const char *variable : {"APPDATA", "LOCALAPPDATA"})
         traces << filesBelow(qEnvironmentVariable(variable), temporary);
@@ -136,12 +181,15 @@ private Q_SLOTS:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
 #ifdef Q_OS_WIN
         const QStringList after = userTraces();
+        // Hundreds of thousands of lines under Wine: compared through sets.
+        const QSet<QString> beforeSet(before.cbegin(), before.cend());
+        const QSet<QString> afterSet(after.cbegin(), after.cend());
         QStringList changed;
         for (const QString &line : after)
-            if (!before.contains(line))
+            if (!beforeSet.contains(line))
                 changed << QStringLiteral("+ ") + line;
         for (const QString &line : before)
-            if (!after.contains(line))
+            if (!afterSet.contains(line))
                 changed << QStringLiteral("- ") + line;
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 #endif
