@@ -6,10 +6,10 @@
 # tests, in Qt's thread pool and event loop, about one run in twenty with four
 # test programs at once on two cores, none in 120 with two). So the programs
 # run one at a time, and a program that hangs, ended by QtTest's watchdog
-# (after 150 s in one test function; the longest takes 80) or by the
-# timeout, runs again, up to three times in all, but only while no row has
-# failed and no test function has hung before: a failure is never run again,
-# and the same function hanging twice is a fault of its own.
+# (after 150 s in one test function; the longest, in tst_nosettings, takes
+# about 25) or by the timeout, runs again, up to three times in all, but only
+# while no row has failed and no test function has hung before: a failure is
+# never run again, and the same function hanging twice is a fault of its own.
 #
 # Needs: build (the folder of the programs), logs (for the reports),
 # WINEPREFIX. Writes $logs/NAME.rc ("rc seconds") and, for each rerun, a
