@@ -75,8 +75,8 @@ QStringList filesBelow(const QString &folder, const QString &except = QString())
 
 #ifdef Q_OS_WIN
 // Every key and value below key, read straight through the registry's own
-// calls (QSettings took over a minute for the same walk under Wine). Values
-// are written as their type and raw bytes, so that any change shows.
+// calls. Values are written as their type and raw bytes, so that any change
+// shows.
 void walkRegistry(HKEY key, const QString &name, QStringList &traces)
 {
     // Wine's own settings, which it changes as any program of the run uses
