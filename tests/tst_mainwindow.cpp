@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <vector>
 
@@ -44,11 +45,9 @@ namespace {
 
 const QString kAbcSha256 = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
-#ifdef SUMVERA_TEST_FALLBACK_FONT
-constexpr WindowFont kFont = WindowFont::System;
-#else
-constexpr WindowFont kFont = WindowFont::Tahoma;
-#endif
+// Tahoma, as the design has it; "-fallback-font" runs the same tests with
+// the system's font instead, where nothing may be cut off either.
+WindowFont gFont = WindowFont::Tahoma;
 
 // Every named object the tests reach; init() checks that they exist, so
 // that the helpers below can rely on them.
@@ -137,7 +136,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(kFont); }
+    void initTestCase() { setUpApplication(gFont); }
 
     void init()
     {
@@ -215,7 +214,7 @@ private Q_SLOTS:
             shown = group->title();
         if (!text.isEmpty())
             QCOMPARE(shown, text);
-        if (kFont == WindowFont::Tahoma) {
+        if (gFont == WindowFont::Tahoma) {
             QVERIFY2(QApplication::font().family() == QLatin1String("Tahoma"),
                      "Tahoma was not found (Debian: apt-get install fonts-wine)");
             // A label is as wide as the design says, or as its text needs
@@ -1326,5 +1325,19 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char *argv[])
+{
+    char **const end = std::remove_if(argv + 1, argv + argc,
+                                      [](const char *arg) { return std::strcmp(arg, "-fallback-font") == 0; });
+    if (end != argv + argc) {
+        gFont = WindowFont::System;
+        argc = int(end - argv);
+        argv[argc] = nullptr;
+    }
+    // As QTEST_MAIN would, with the switch taken out of what Qt Test parses.
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"

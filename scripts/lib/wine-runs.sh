@@ -31,15 +31,19 @@ wine_other_failures() {
     fi
 }
 
+# run_one NAME [PROGRAM [ARGUMENT...]]: the program is NAME.exe unless named.
 run_one() {
     local name=$1 began=$SECONDS rc=0 try marker hung
+    shift
+    local program=("$@")
+    [ ${#program[@]} -gt 0 ] || program=("$name.exe")
     marker=$logs/$name.began
     rm -f "$logs/$name.reruns"
     for try in 1 2 3; do
         rc=0
         touch "$marker"
         # QtTest under Wine writes its report only to a file.
-        (cd "$build" && timeout "${WINE_RUN_TIMEOUT:-900}" wine "$name.exe" -o "$logs/$name.txt,txt" \
+        (cd "$build" && timeout "${WINE_RUN_TIMEOUT:-900}" wine "${program[@]}" -o "$logs/$name.txt,txt" \
             >"$logs/$name.out" 2>&1) || rc=$?
         [ "$rc" -ne 0 ] && { [ "$rc" -eq 124 ] || grep -q 'Test function timed out' "$logs/$name.txt" 2>/dev/null; } ||
             break
