@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Explanation.h"
+#include "Russian.h"
 #include "Pastes.h"
 #include "Workspace.h"
 

@@ -1,8 +1,8 @@
 #include "ChecksumFile.h"
 
 #include "Errors.h"
-#include "Explanation.h"
 #include "FileSystem.h"
+#include "Russian.h"
 
 #include <QStringDecoder>
 

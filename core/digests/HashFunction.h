@@ -4,7 +4,7 @@
 // OpenSSL (HashFunctionOpenSsl.cpp), or Windows' own CNG
 // (HashFunctionWindows.cpp). Not part of the core's interface.
 
-#include "Workspace.h"
+#include "Algorithm.h"
 
 #include <QByteArray>
 #include <QString>

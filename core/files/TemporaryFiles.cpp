@@ -38,7 +38,7 @@ Entry *Entry::claim()
     return nullptr;
 }
 
-bool Entry::create(const std::function<bool()> &make)
+bool Entry::createUnlessEnding(const std::function<bool()> &make)
 {
     // Said before the end is looked at, which the end does the other way
     // round: either the end waits for this creation, or this one sees the end.

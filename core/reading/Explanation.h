@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Workspace.h"
+#include "Algorithm.h"
 
 #include <QString>
 
@@ -33,11 +33,5 @@ struct Explained
 };
 Explained explainInDetail(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {});
-
-// "1 знак", "3 знака", "11 знаков", "10 000 000 знаков": a count of
-// characters, its digits grouped as Russian writes them.
-QString characters(qsizetype count);
-// "1 байт", "2 байта", "1 048 576 байт".
-QString byteCount(qsizetype count);
 
 } // namespace sumvera

@@ -47,9 +47,9 @@ public:
     // Runs make, which creates the file and says whether it did, while the
     // end of the program waits for it (up to its deadline), with the
     // signals that end the process kept off this thread: the end finds the
-    // file if it is made. Once the program is ending, returns false without
-    // running make.
-    bool create(const std::function<bool()> &make);
+    // file if it is made. Returns whether make ran: once the program is
+    // ending, it returns false without running make.
+    bool createUnlessEnding(const std::function<bool()> &make);
     // Off the list: the file took its target's place, was removed, or is the
     // user's to keep.
     void release();

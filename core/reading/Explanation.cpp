@@ -1,6 +1,9 @@
 #include "Explanation.h"
 
 #include "PastedText.h"
+#include "ReadingChoice.h"
+#include "Russian.h"
+#include "TextRules.h"
 
 #include <QHash>
 #include <QLocale>
@@ -17,90 +20,11 @@ namespace {
 
 // Texts longer than this are no checksum in any form (the longest, SHA512
 // in hex, is 128 characters): they are not read closer.
-constexpr qsizetype kLineLimit = 8192;
+constexpr qsizetype kLongestFieldRead = 8192;
 // Named one by one, at most this many; the rest are counted.
 constexpr int kNamedAtMost = 5;
-// Pasted text quoted in the explanation is shortened in the middle to this.
-constexpr qsizetype kQuotedAtMost = 40;
-// The shortest checksum read as one (CRC32).
-constexpr qsizetype kShortestChecksum = 8;
 // A dash that never starts a line: a no-break space before it.
 const QString kDash = QStringLiteral("\u00a0— ");
-
-// Costs of choosing between readings when none matches the other text.
-constexpr int kUncommonLengthCost = 12;
-constexpr int kOtherLengthCost = 10;
-constexpr int kFileLineBonus = 20;
-
-// The word that goes with a count in Russian: 1 знак, 3 знака, 11 знаков.
-QString pluralForm(qsizetype count, const char16_t *one, const char16_t *few, const char16_t *many)
-{
-    const qsizetype last = count % 10, lastTwo = count % 100;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        return QString::fromUtf16(many);
-    return QString::fromUtf16(last == 1 ? one : last >= 2 && last <= 4 ? few : many);
-}
-
-// Digits grouped as Russian writes them: "10 000 000".
-QString number(qsizetype n)
-{
-    return QLocale(QLocale::Russian).toString(n);
-}
-
-// "17-й": a position.
-QString ordinal(qsizetype n)
-{
-    return number(n) + QStringLiteral("-й");
-}
-
-// "а, б и в".
-QString listed(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
-}
-
-// How many characters a text has, a surrogate pair one, without making them
-// (a field can hold millions).
-qsizetype pointCount(const QString &text)
-{
-    qsizetype points = text.size();
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
-            --points, ++i;
-    }
-    return points;
-}
-
-// Pasted text as quoted: its beginning and end, the middle left out when it
-// is long, so that the explanation stays short whatever was pasted.
-QString shortened(const QString &text)
-{
-    if (text.size() <= kQuotedAtMost)
-        return text;
-    qsizetype head = kQuotedAtMost / 2, tail = kQuotedAtMost / 2 - 1;
-    if (text.at(head - 1).isHighSurrogate())
-        --head;
-    if (text.at(text.size() - tail).isLowSurrogate())
-        --tail;
-    return text.left(head) + QChar(0x2026) + text.right(tail);
-}
-
-// Half a surrogate pair is no character: it is shown as the replacement
-// character, as a font would.
-QString quoted(const QString &text)
-{
-    QString shown = shortened(text);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const bool pair = i + 1 < shown.size() && shown.at(i).isHighSurrogate() && shown.at(i + 1).isLowSurrogate();
-        if (pair)
-            ++i;
-        else if (shown.at(i).isSurrogate())
-            shown[i] = QChar::ReplacementCharacter;
-    }
-    return QStringLiteral("«%1»").arg(shown);
-}
 
 QString code(char32_t c)
 {
@@ -342,52 +266,6 @@ void sayLetters(const PastedText &t, const Reading &r, const SlotWords &w, Said 
     }
 }
 
-struct Choice
-{
-    const Reading *reading = nullptr;
-    bool fileLine = false; // on the line that names the file in the other slot
-};
-
-// Whether the reading stands on the line of a list that names the file.
-bool onFileLine(const PastedText &t, const std::vector<bool> &fileLines, const Reading &r)
-{
-    return fileLines[size_t(t.candidates[size_t(r.candidate)].firstLine)];
-}
-
-// How much a reading assumes, for choosing when nothing matches: a length
-// no common algorithm has counts against it, the file's line of a list for.
-int scoreOf(const Choice &c)
-{
-    return c.reading->cost + (algorithmByDigits(c.reading->hex.size()) ? 0 : kUncommonLengthCost)
-         - (c.fileLine ? kFileLineBonus : 0);
-}
-
-// The cheapest of the choices, or none.
-Choice cheapest(const QMap<qsizetype, Choice> &choices)
-{
-    Choice best;
-    for (const Choice &c : choices) {
-        if (!best.reading || scoreOf(c) < scoreOf(best))
-            best = c;
-    }
-    return best;
-}
-
-// The best reading of each length a text has.
-QMap<qsizetype, Choice> bestByLength(const PastedText &t, const std::vector<bool> &fileLines)
-{
-    QMap<qsizetype, Choice> best;
-    for (const Reading &r : t.readings) {
-        if (r.hex.size() < kShortestChecksum)
-            continue;
-        const Choice c{&r, onFileLine(t, fileLines, r)};
-        const auto known = best.constFind(r.hex.size());
-        if (known == best.constEnd() || scoreOf(c) < scoreOf(*known))
-            best[r.hex.size()] = c;
-    }
-    return best;
-}
-
 // Describes one text around its chosen reading: the form it was pasted in,
 // invisible characters, letters taken for others, Base64.
 Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w, const SlotWords &other,
@@ -531,16 +409,6 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
 
 } // namespace
 
-QString characters(qsizetype count)
-{
-    return number(count) + QLatin1Char(' ') + pluralForm(count, u"знак", u"знака", u"знаков");
-}
-
-QString byteCount(qsizetype count)
-{
-    return number(count) + QLatin1Char(' ') + pluralForm(count, u"байт", u"байта", u"байт");
-}
-
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected, const std::array<QString, 2> &paths)
 {
@@ -576,10 +444,10 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     const std::array<const QString *, 2> texts = {&hash1, &hash2};
     // A text this long is no checksum, whatever it holds: a file's content
     // pasted by mistake, say. It is not read closer.
-    if (hash1.size() > kLineLimit || hash2.size() > kLineLimit) {
+    if (hash1.size() > kLongestFieldRead || hash2.size() > kLongestFieldRead) {
         QStringList said, steps;
         for (size_t slot = 0; slot < 2; ++slot) {
-            if (texts[slot]->size() <= kLineLimit)
+            if (texts[slot]->size() <= kLongestFieldRead)
                 continue;
             const qsizetype points = pointCount(*texts[slot]);
             said << QStringLiteral("В %1%2%3: это не hash-сумма (самая длинная, у SHA512,%2%4).")
@@ -594,65 +462,15 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     // A list names its files: the line for the file in the other slot is
     // the one meant (or, for a loaded checksum file, the slot's own file).
     std::array<QString, 2> fileNames;
-    std::array<std::vector<bool>, 2> fileLines;
     for (size_t slot = 0; slot < 2; ++slot) {
         fileNames[slot] = fileNameOf(paths[1 - slot]);
         QString own = fileNameOf(paths[slot]);
         if (fileNames[slot].isEmpty() && own.endsWith(QStringLiteral(".checksum"), Qt::CaseInsensitive))
             fileNames[slot] = own.chopped(9);
-        const bool list = t[slot].checksumCount() >= 2;
-        for (int l = 0; l < t[slot].lineCount(); ++l)
-            fileLines[slot].push_back(list && t[slot].lineNamesFile(l, fileNames[slot]));
     }
-
-    // The reading that matches the other text's digits wins; among several,
-    // the cheapest, the file's line first.
-    std::array<Choice, 2> chosen;
-    bool matches = false;
-    {
-        QHash<QString, const Reading *> other;
-        for (const Reading &r : t[1].readings) {
-            if (r.hex.size() < kShortestChecksum)
-                continue;
-            const QString key = upperAscii(r.hex);
-            const Reading *&known = other[key];
-            const auto score = [&](const Reading *x) {
-                return x->cost - (onFileLine(t[1], fileLines[1], *x) ? kFileLineBonus : 0);
-            };
-            if (!known || score(&r) < score(known))
-                known = &r;
-        }
-        int best = 0;
-        for (const Reading &r : t[0].readings) {
-            const auto it = other.constFind(upperAscii(r.hex));
-            if (r.hex.size() < kShortestChecksum || it == other.constEnd())
-                continue;
-            const bool line0 = onFileLine(t[0], fileLines[0], r);
-            const bool line1 = onFileLine(t[1], fileLines[1], **it);
-            const int score = r.cost + (*it)->cost - (line0 ? kFileLineBonus : 0) - (line1 ? kFileLineBonus : 0);
-            if (!chosen[0].reading || score < best) {
-                best = score;
-                chosen = {Choice{&r, line0}, Choice{*it, line1}};
-            }
-        }
-        matches = chosen[0].reading != nullptr;
-    }
-    if (!matches) {
-        const QMap<qsizetype, Choice> best0 = bestByLength(t[0], fileLines[0]);
-        const QMap<qsizetype, Choice> best1 = bestByLength(t[1], fileLines[1]);
-        int best = 0;
-        for (const Choice &a : best0) {
-            for (const Choice &b : best1) {
-                const int score = scoreOf(a) + scoreOf(b) + (a.reading->hex.size() != b.reading->hex.size() ? kOtherLengthCost : 0);
-                if (!chosen[0].reading || score < best) {
-                    best = score;
-                    chosen = {a, b};
-                }
-            }
-        }
-        if (!chosen[0].reading) // one text (or both) holds no checksum: each by itself
-            chosen = {cheapest(best0), cheapest(best1)};
-    }
+    const ChosenReadings choice = chooseReadings(t, fileNames);
+    const std::array<Choice, 2> &chosen = choice.chosen;
+    const bool matches = choice.matches;
 
     QStringList causes, steps, digitsToPaste;
     std::array<QString, 2> hex, algorithmNamed;

@@ -7,7 +7,6 @@
 #include "TemporaryFiles.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <array>
 #include <atomic>
@@ -107,37 +106,24 @@ ssize_t transfer(bool writing, int fd, char *data, size_t count, off_t offset, c
 }
 
 // Writes all of data at offset (or at the current position); 0 or the error.
-int writeAll(int fd, const QByteArray &data, off_t offset, const Cancellation *cancel)
+int writeAllAt(int fd, const QByteArray &data, off_t offset, const Cancellation *cancel)
 {
-    for (qsizetype written = 0; written < data.size();) {
-        char *from = const_cast<char *>(data.constData()) + written; // write() only reads it
-        const ssize_t n = transfer(true, fd, from, static_cast<size_t>(data.size() - written),
-                                   offset < 0 ? offset : offset + static_cast<off_t>(written), cancel);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        written += n;
-    }
-    return 0;
+    return int(writeAll(data, EIO, [&](const char *from, qint64 count, qint64 done, long &error) -> qint64 {
+        const ssize_t n = transfer(true, fd, const_cast<char *>(from), static_cast<size_t>(count), // write() only reads it
+                                   offset < 0 ? offset : offset + static_cast<off_t>(done), cancel);
+        error = n < 0 ? errno : 0;
+        return n;
+    }));
 }
 
 // Reads up to size bytes from the start of the file into data; 0 or the error.
-int readFromStart(int fd, qint64 size, QByteArray &data, const Cancellation *cancel)
+int readAllFromStart(int fd, qint64 size, QByteArray &data, const Cancellation *cancel)
 {
-    data.resize(static_cast<qsizetype>(size));
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n =
-            transfer(false, fd, data.data() + got, static_cast<size_t>(data.size() - got), static_cast<off_t>(got), cancel);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    data.truncate(got);
-    return 0;
+    return int(readFromStart(size, data, [&](char *into, qint64 count, qint64 offset, long &error) -> qint64 {
+        const ssize_t n = transfer(false, fd, into, static_cast<size_t>(count), static_cast<off_t>(offset), cancel);
+        error = n < 0 ? errno : 0;
+        return n;
+    }));
 }
 
 // fsync, where EINVAL only says the file system has nothing to sync.
@@ -279,6 +265,9 @@ bool isFolder(const QString &action, const QString &path)
 
 namespace {
 
+// The letters of a temporary name's suffix; names tell letter case apart.
+constexpr char kTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 // The new content goes into a hidden file beside the target, on the list the
 // program's end removes; it is removed again unless it took the target's
 // place.
@@ -295,14 +284,14 @@ public:
         temporaries::Name &listed = m_entry->name();
         listed.dir = dir;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = temporaryName(target);
+            const QByteArray name = temporaryName(target, NAME_MAX, kTemporaryLetters);
             std::memcpy(listed.name, name.constData(), static_cast<size_t>(name.size()) + 1);
-            const bool created = m_entry->create([&] {
+            const bool ran = m_entry->createUnlessEnding([&] {
                 m_fd.reset(::openat(dir, listed.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
                 m_error = m_fd ? 0 : errno;
                 return bool(m_fd);
             });
-            if (!created) {
+            if (!ran) {
                 m_error = EINTR; // the program is ending
                 break;
             }
@@ -338,18 +327,6 @@ public:
         release();
     }
 
-    // ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a
-    // name for the file system.
-    static QByteArray temporaryName(const QByteArray &target)
-    {
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QByteArray suffix(6, Qt::Uninitialized);
-        for (char &c : suffix)
-            c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const QByteArray candidate = '.' + target + '.' + suffix;
-        return candidate.size() <= NAME_MAX ? candidate : ".sumvera." + suffix;
-    }
-
 private:
     void release()
     {
@@ -362,10 +339,6 @@ private:
     Fd m_fd;
     int m_error = 0;
 };
-
-// An existing file rewritten in place is kept in memory to put it back if
-// the rewrite fails; anything larger is no checksum file worth that risk.
-constexpr off_t kMaxInPlaceBytes = (1 << 20) + 64;
 
 // Errors by which a folder refuses a new file or a rename while the file in
 // it may still be written.
@@ -482,11 +455,11 @@ public:
     }
     long readFromStart(qint64 limit, QByteArray &data) override
     {
-        return sumvera::readFromStart(m_fd, limit, data, m_cancel);
+        return readAllFromStart(m_fd, limit, data, m_cancel);
     }
     long writeWhole(const QByteArray &data) override
     {
-        if (const int error = writeAll(m_fd, data, 0, m_cancel))
+        if (const int error = writeAllAt(m_fd, data, 0, m_cancel))
             return error;
         if (::ftruncate(m_fd, static_cast<off_t>(data.size())) != 0)
             return errno;
@@ -568,7 +541,7 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     }
     if (oldIsRegular)
         keepAttributes(dir.get(), name, old, file.fd(), path);
-    if (const int error = writeAll(file.fd(), content, -1, cancel))
+    if (const int error = writeAllAt(file.fd(), content, -1, cancel))
         throwSystemError(action::kSave, path, error);
     if (const int error = syncFd(file.fd()))
         throwSystemError(action::kSave, path, error);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Task.h"
-#include "Workspace.h"
+#include "Algorithm.h"
 
 #include <QByteArray>
 #include <QString>

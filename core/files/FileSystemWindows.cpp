@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <windows.h>
 
@@ -431,17 +430,9 @@ bool isFolder(const QString &action, const QString &path)
 
 namespace {
 
-// ".NAME.XXXXXX", or ".sumvera.XXXXXX" where that would be too long a name
-// for the file system.
-std::wstring temporaryName(const std::wstring &target)
-{
-    static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring suffix(6, L'x');
-    for (wchar_t &c : suffix)
-        c = kLetters[QRandomGenerator::global()->bounded(int(std::size(kLetters) - 1))];
-    const std::wstring candidate = L"." + target + L"." + suffix;
-    return candidate.size() <= 255 ? candidate : L".sumvera." + suffix;
-}
+// The letters of a temporary name's suffix: one case, as Windows' names do
+// not tell letter case apart.
+constexpr wchar_t kTemporaryLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
 
 // The new content goes into a file beside the target, on the list the
 // program's end removes; it is removed again unless it took the target's
@@ -457,7 +448,7 @@ public:
             return;
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = folder + L'\\' + temporaryName(target);
+            m_name = folder + L'\\' + temporaryName(target, 255, kTemporaryLetters);
             wchar_t *listed = m_entry->name().path;
             const size_t room = std::size(m_entry->name().path);
             if (m_name.size() >= room) {
@@ -467,12 +458,12 @@ public:
             std::wmemcpy(listed, m_name.c_str(), m_name.size() + 1);
             // FILE_SHARE_DELETE: quitting may remove it while a stuck write
             // still holds it.
-            const bool created = m_entry->create([&] {
+            const bool ran = m_entry->createUnlessEnding([&] {
                 m_error = openWhileHeld(m_file, m_name, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, cancel);
                 return m_error == 0;
             });
-            if (!created) {
+            if (!ran) {
                 m_error = ERROR_OPERATION_ABORTED; // the program is ending
                 break;
             }
@@ -494,7 +485,7 @@ public:
     const std::wstring &name() const { return m_name; }
     // It took the target's place, or is the user's now: nothing to remove
     // any more.
-    void renamed()
+    void handedOver()
     {
         unlist();
         m_name.clear();
@@ -527,38 +518,37 @@ private:
 };
 
 // Writes all of data where the file's position stands; 0 or the error.
-DWORD writeAll(HANDLE file, const QByteArray &data)
+DWORD writeAllHere(HANDLE file, const QByteArray &data)
 {
-    for (qsizetype written = 0; written < data.size();) {
+    return DWORD(writeAll(data, ERROR_WRITE_FAULT, [&](const char *from, qint64 count, qint64, long &error) -> qint64 {
         DWORD n = 0;
-        const DWORD part = static_cast<DWORD>(std::min<qsizetype>(data.size() - written, 1 << 30));
-        if (!WriteFile(file, data.constData() + written, part, &n, nullptr))
-            return GetLastError();
-        if (n == 0)
-            return ERROR_WRITE_FAULT;
-        written += n;
-    }
-    return 0;
+        if (!WriteFile(file, from, static_cast<DWORD>(std::min<qint64>(count, 1 << 30)), &n, nullptr)) {
+            error = long(GetLastError());
+            return -1;
+        }
+        return n;
+    }));
 }
 
-// Reads the file from its start, up to limit bytes; 0 or the error.
-DWORD readFromStart(HANDLE file, qint64 limit, QByteArray &data)
+// Reads the file from its start, up to limit bytes, 4 KiB a read; 0 or the
+// error.
+DWORD readAllFromStart(HANDLE file, qint64 limit, QByteArray &data)
 {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
         return GetLastError();
-    data.clear();
-    char buffer[4096];
-    while (data.size() < limit) {
+    // Each read follows the one before: the offset is where the file stands.
+    return DWORD(readFromStart(limit, data, [&](char *into, qint64 count, qint64, long &error) -> qint64 {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<qint64>(sizeof buffer, limit - data.size()));
-        if (!ReadFile(file, buffer, want, &got, nullptr))
-            return GetLastError() == ERROR_HANDLE_EOF ? 0 : GetLastError();
-        if (got == 0)
-            break;
-        data.append(buffer, got);
-    }
-    return 0;
+        if (!ReadFile(file, into, static_cast<DWORD>(std::min<qint64>(count, 4096)), &got, nullptr)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_HANDLE_EOF)
+                return 0;
+            error = long(code);
+            return -1;
+        }
+        return got;
+    }));
 }
 
 // The temporary file is read back before it may take the old file's place.
@@ -579,15 +569,11 @@ DWORD verifyContent(const std::wstring &name, const QByteArray &content, bool *d
                                           nullptr))
         return error;
     QByteArray read;
-    if (const DWORD readError = readFromStart(file.get(), content.size() + 1, read))
+    if (const DWORD readError = readAllFromStart(file.get(), content.size() + 1, read))
         return readError;
     *differs = read != content;
     return file.close();
 }
-
-// An existing file rewritten in place is kept in memory to put it back if
-// the rewrite fails; anything larger is no checksum file worth that risk.
-constexpr qint64 kMaxInPlaceBytes = (1 << 20) + 64;
 
 // A file open for a rewrite in place.
 class WindowsInPlaceFile : public temporaries::InPlaceFile
@@ -599,14 +585,14 @@ public:
     }
     long readFromStart(qint64 limit, QByteArray &data) override
     {
-        return long(sumvera::readFromStart(m_file, limit, data));
+        return long(readAllFromStart(m_file, limit, data));
     }
     long writeWhole(const QByteArray &data) override
     {
         LARGE_INTEGER start{};
         if (!SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN))
             return long(GetLastError());
-        if (const DWORD error = writeAll(m_file, data))
+        if (const DWORD error = writeAllHere(m_file, data))
             return long(error);
         if (!SetEndOfFile(m_file) || !FlushFileBuffers(m_file))
             return long(GetLastError());
@@ -641,7 +627,7 @@ std::wstring unusedName(const std::wstring &folder, const std::wstring &target)
 {
     std::wstring name;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + L'\\' + temporaryName(target);
+        name = folder + L'\\' + temporaryName(target, 255, kTemporaryLetters);
         if (!exists(name) && GetLastError() == ERROR_FILE_NOT_FOUND)
             break;
     }
@@ -663,7 +649,7 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
         // back from a share), as its content shows ...
         bool differs = true;
         if (!exists(file.name()) && !verifyContent(target, content, &differs) && !differs) {
-            file.renamed();
+            file.handedOver();
             removeWhileHeld(backup);
             return;
         }
@@ -679,7 +665,7 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
     if (exists(file.name())) {
         moveError = retryWhileHeld([&] { return moveFile(file.name(), target, 0); }, nullptr);
         if (!moveError) {
-            file.renamed();
+            file.handedOver();
             removeWhileHeld(backup);
             return;
         }
@@ -705,7 +691,7 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
                     .arg(shownName(backup), shown);
     else
         where = QStringLiteral("Ни прежней, ни новой строки под известными программе именами нет");
-    file.renamed(); // the user's now, whatever it holds
+    file.handedOver(); // the user's now, whatever it holds
     throw FileError(QStringLiteral("Не удалось сохранить файл «%1»: %2. %3").arg(path, windowsReason(moveError), where));
 }
 
@@ -769,7 +755,7 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         if (basic.FileAttributes && !SetFileInformationByHandle(file.handle(), FileBasicInfo, &basic, sizeof basic))
             throwWindowsError(action::kSave, path, GetLastError());
     }
-    if (const DWORD error = writeAll(file.handle(), content))
+    if (const DWORD error = writeAllHere(file.handle(), content))
         throwWindowsError(action::kSave, path, error);
     if (!FlushFileBuffers(file.handle()))
         throwWindowsError(action::kSave, path, GetLastError());
@@ -803,7 +789,7 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
             file.remove();
             throwWindowsError(action::kSave, path, error);
         }
-        file.renamed();
+        file.handedOver();
         return;
     }
     // ReplaceFileW gives the new file what the old one carried (its
@@ -826,7 +812,7 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
         },
         cancel, [](DWORD e) { return heldForAMoment(e) || e == ERROR_UNABLE_TO_MOVE_REPLACEMENT; });
     if (!error) {
-        file.renamed();
+        file.handedOver();
         removeWhileHeld(backup);
         return;
     }

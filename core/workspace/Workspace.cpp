@@ -1,0 +1,33 @@
+#include "Workspace.h"
+
+#include "TextRules.h"
+
+namespace sumvera {
+
+void setHashText(Workspace &ws, SlotId slot, const QString &text)
+{
+    QString &hash = ws.slot(slot).hash;
+    if (hash == text)
+        return;
+    hash = text;
+    ws.explanation.clear();
+}
+
+bool canCompute(const Workspace &ws, SlotId slot)
+{
+    const Slot &s = ws.slot(slot);
+    return !isBlank(s.path) && !s.bSaveFileLoaded;
+}
+
+bool canCompare(const Workspace &ws)
+{
+    return !isBlank(ws.slot(SlotId::One).hash) && !isBlank(ws.slot(SlotId::Two).hash);
+}
+
+bool canSave(const Workspace &ws, SlotId slot)
+{
+    const Slot &s = ws.slot(slot);
+    return !isBlank(s.path) && !isBlank(s.hash) && ws.algorithm.has_value() && !s.bSaveFileLoaded;
+}
+
+} // namespace sumvera
