@@ -113,7 +113,33 @@ private Q_SLOTS:
         QTest::newRow("invalid UTF-8") << QByteArray("MD5:a\xff\xfe" "b") << QStringLiteral("MD5") << QStringLiteral("a\ufffd\ufffdb");
         QTest::newRow("unfinished sequence at the end") << QByteArray("MD5:ab\xe2\x82") << QStringLiteral("MD5") << QStringLiteral("ab\ufffd\ufffd");
         QTest::newRow("Latin-1 at the end") << QByteArray("MD5:caf\xe9\r\n") << QStringLiteral("MD5") << QStringLiteral("caf\ufffd");
-        QTest::newRow("NUL bytes") << QByteArray("MD5:a\0b", 7) << QStringLiteral("MD5") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("NUL bytes") << QByteArray("MD5:a\0b", 7) << QStringLiteral("MD5") << QStringLiteral("a\ufffdb");
+        // Notepad's «Юникод»: UTF-16 with its byte-order mark, which stays a
+        // character as in UTF-8.
+        const QString notepad = QStringLiteral("\ufeffSHA256:ab12\r\nMD5:x\r\n");
+        enum Order { LE, BE };
+        const auto utf16 = [](const QString &text, Order order) {
+            QByteArray bytes;
+            for (const QChar c : text) {
+                const char low = char(c.unicode() & 0xff), high = char(c.unicode() >> 8);
+                bytes += order == LE ? low : high;
+                bytes += order == LE ? high : low;
+            }
+            return bytes;
+        };
+        QTest::newRow("UTF-16 LE") << utf16(notepad, LE) << QStringLiteral("\ufeffSHA256")
+                                   << QStringLiteral("ab12");
+        QTest::newRow("UTF-16 BE") << utf16(notepad, BE) << QStringLiteral("\ufeffSHA256")
+                                   << QStringLiteral("ab12");
+        // Ċ is 0A 01 in UTF-16 LE: a byte 0A, but no line feed.
+        QTest::newRow("UTF-16 LE, a unit with byte 0A") << utf16(QStringLiteral("\ufeffMD5:Ċ\u0100я"), LE)
+                                                         << QStringLiteral("\ufeffMD5") << QStringLiteral("Ċ\u0100я");
+        QTest::newRow("UTF-16 BE, NUL and no line break") << utf16(QStringLiteral("\ufeffMD5:a") + QChar(0) + QStringLiteral("b"), BE)
+                                                           << QStringLiteral("\ufeffMD5") << QStringLiteral("a\ufffdb");
+        QTest::newRow("UTF-16 LE, half a unit at the end") << utf16(QStringLiteral("\ufeffMD5:ab"), LE) + 'c'
+                                                            << QStringLiteral("\ufeffMD5") << QStringLiteral("ab\ufffd");
+        QTest::newRow("one byte") << QByteArray("\xff") << QString() << QStringLiteral("\ufffd");
+        QTest::newRow("only a BOM's first byte, then a line") << QByteArray("\xff\nMD5:1") << QString() << QStringLiteral("\ufffd");
         QTest::newRow("line across read chunks") << QByteArray(100000, 'x') + ":y\nz" << QString(100000, QLatin1Char('x')) << QStringLiteral("y");
         // The limit counts the line's own bytes, not its line break.
         QTest::newRow("1 MiB line, LF") << "MD5:" + megabyte.toLatin1() + "\n" << QStringLiteral("MD5") << megabyte;
@@ -123,9 +149,19 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         TestFolder dir;
-        const ChecksumLine line = readChecksumFile(dir.write(QStringLiteral("f.checksum"), content));
+        const QString file = dir.write(QStringLiteral("f.checksum"), content);
+        const ChecksumLine line = readChecksumFile(file);
         QTEST(line.name, "name");
         QTEST(line.hash, "hash");
+        // The same in reads of a byte or three: a line break, a byte-order
+        // mark or a UTF-16 unit split between reads.
+        if (content.size() > 200000)
+            return;
+        for (const qint64 chunk : {1, 3}) {
+            const ChecksumLine piecewise = readChecksumFile(file, nullptr, chunk);
+            QCOMPARE(piecewise.name, line.name);
+            QCOMPARE(piecewise.hash, line.hash);
+        }
     }
 
     void readingErrors_data()
@@ -199,7 +235,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("reason");
-        const QString unreadable = QStringLiteral("в hash-сумме есть перевод строки или знаки, которых нет в Юникоде: "
+        const QString unreadable = QStringLiteral("в hash-сумме есть перевод строки, нулевой знак (U+0000) или знаки, которых нет в Юникоде: "
                                                   "из файла она прочиталась бы иначе");
         QTest::newRow("one byte over the reader's limit")
             << QStringLiteral("MD5:") + QString(kMaxChecksumLineBytes - 3, QLatin1Char('a'))
@@ -207,6 +243,7 @@ private Q_SLOTS:
         QTest::newRow("line feed inside") << QStringLiteral("MD5:ab\ncd") << unreadable;
         QTest::newRow("carriage return inside") << QStringLiteral("MD5:ab\rcd") << unreadable;
         QTest::newRow("half a surrogate pair") << QStringLiteral("MD5:ab") + QChar(0xd83d) << unreadable;
+        QTest::newRow("NUL inside") << QStringLiteral("MD5:ab") + QChar(0) + QStringLiteral("cd") << unreadable;
     }
     void linesThatWouldNotReadBackAreRefused()
     {

@@ -344,6 +344,25 @@ private Q_SLOTS:
         }
     }
 
+    // Cancelled while its temporary file waited for a folder that refused it
+    // (held by another program), more times than the list has places: each
+    // save gives its place back, and the next one saves.
+    void cancelledCreationsGiveTheirPlacesBack()
+    {
+        TestFolder dir;
+        const QString target = dir.path(QStringLiteral("f.checksum"));
+        for (int save = 0; save < 40; ++save) {
+            WindowsFaults::arm(Call::CreateFile, How::Fail, QStringLiteral(".f.checksum."), ERROR_SHARING_VIOLATION);
+            TaskProgress progress;
+            progress.cancel.request();
+            QVERIFY_THROWS_EXCEPTION(Cancelled, writeChecksumFile(target, kNewLine, &progress));
+            WindowsFaults::disarm();
+        }
+        QCOMPARE(saveError(target), QStringLiteral("<no error>"));
+        QCOMPARE(readExactly(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
+    }
+
     // A step of writing the new file fails (a full disk, a failing disk, a
     // network share that reports its failure at the close), or a write
     // that never arrived is reported as done: the old file stays as it was,

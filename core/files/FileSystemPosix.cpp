@@ -275,18 +275,17 @@ class TemporaryFile
 {
 public:
     TemporaryFile(int dir, const QByteArray &target)
-        : m_entry(temporaries::Entry::claim())
     {
-        if (!m_entry) {
+        if (!m_place) {
             m_error = EMFILE;
             return;
         }
-        temporaries::Name &listed = m_entry->name();
+        temporaries::Name &listed = m_place->name();
         listed.dir = dir;
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = temporaryName(target, NAME_MAX, kTemporaryLetters);
             std::memcpy(listed.name, name.constData(), static_cast<size_t>(name.size()) + 1);
-            const bool ran = m_entry->createUnlessEnding([&] {
+            const bool ran = m_place->createUnlessEnding([&] {
                 m_fd.reset(::openat(dir, listed.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
                 m_error = m_fd ? 0 : errno;
                 return bool(m_fd);
@@ -300,7 +299,7 @@ public:
             if (m_error != EEXIST) // someone else's file, or none: not ours to remove
                 break;
         }
-        release();
+        m_place.unlist();
     }
     ~TemporaryFile() { remove(); }
     TemporaryFile(const TemporaryFile &) = delete;
@@ -312,30 +311,23 @@ public:
     int close() { return m_fd.close(); }
     int renameTo(const QByteArray &target)
     {
-        const temporaries::Name &listed = m_entry->name();
+        const temporaries::Name &listed = m_place->name();
         if (::renameat(listed.dir, listed.name, listed.dir, target.constData()) != 0)
             return errno;
-        release();
+        m_place.unlist();
         return 0;
     }
     void remove()
     {
-        if (!m_entry)
+        if (!m_place)
             return;
         m_fd.reset();
-        temporaries::removeFile(m_entry->name());
-        release();
+        temporaries::removeFile(m_place->name());
+        m_place.unlist();
     }
 
 private:
-    void release()
-    {
-        if (m_entry)
-            m_entry->release();
-        m_entry = nullptr;
-    }
-
-    temporaries::Entry *m_entry = nullptr;
+    temporaries::ListedPlace m_place;
     Fd m_fd;
     int m_error = 0;
 };

@@ -441,16 +441,15 @@ class TemporaryFile
 {
 public:
     TemporaryFile(const std::wstring &folder, const std::wstring &target, const Cancellation *cancel)
-        : m_entry(temporaries::Entry::claim())
     {
-        if (!m_entry) {
+        if (!m_place) {
             m_error = ERROR_TOO_MANY_OPEN_FILES;
             return;
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = folder + L'\\' + temporaryName(target, 255, kTemporaryLetters);
-            wchar_t *listed = m_entry->name().path;
-            const size_t room = std::size(m_entry->name().path);
+            wchar_t *listed = m_place->name().path;
+            const size_t room = std::size(m_place->name().path);
             if (m_name.size() >= room) {
                 m_error = ERROR_FILENAME_EXCED_RANGE;
                 break;
@@ -458,7 +457,7 @@ public:
             std::wmemcpy(listed, m_name.c_str(), m_name.size() + 1);
             // FILE_SHARE_DELETE: quitting may remove it while a stuck write
             // still holds it.
-            const bool ran = m_entry->createUnlessEnding([&] {
+            const bool ran = m_place->createUnlessEnding([&] {
                 m_error = openWhileHeld(m_file, m_name, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, cancel);
                 return m_error == 0;
@@ -472,7 +471,7 @@ public:
             if (m_error != ERROR_FILE_EXISTS && m_error != ERROR_ALREADY_EXISTS)
                 break; // someone else's file, or none: not ours to remove
         }
-        unlist();
+        m_place.unlist();
         m_name.clear();
     }
     ~TemporaryFile() { remove(); }
@@ -487,31 +486,24 @@ public:
     // any more.
     void handedOver()
     {
-        unlist();
+        m_place.unlist();
         m_name.clear();
     }
     // Holds the only copy of the new content: the program's end must not
     // remove it, not even while the save goes on trying to put it in place.
-    void keep() { unlist(); }
+    void keep() { m_place.unlist(); }
     void remove()
     {
         if (m_name.empty())
             return;
         m_file.close();
         DeleteFileW(m_name.c_str());
-        unlist();
+        m_place.unlist();
         m_name.clear();
     }
 
 private:
-    void unlist()
-    {
-        if (m_entry)
-            m_entry->release();
-        m_entry = nullptr;
-    }
-
-    temporaries::Entry *m_entry = nullptr;
+    temporaries::ListedPlace m_place;
     std::wstring m_name;
     sumvera::Handle m_file;
     DWORD m_error = 0;

@@ -62,6 +62,35 @@ private:
     Name m_name;
 };
 
+// A place on the list, held by one temporary file from its claim until the
+// file is removed or handed over (unlist()), and given back when its holder
+// goes, a holder whose constructor threw included: a save cancelled while it
+// created its file gives its place back.
+class ListedPlace
+{
+public:
+    ListedPlace()
+        : m_entry(Entry::claim())
+    {
+    }
+    ~ListedPlace() { unlist(); }
+    ListedPlace(const ListedPlace &) = delete;
+    ListedPlace &operator=(const ListedPlace &) = delete;
+
+    // False when every place was taken, or once unlisted.
+    explicit operator bool() const { return m_entry != nullptr; }
+    Entry *operator->() const { return m_entry; }
+    void unlist()
+    {
+        if (m_entry)
+            m_entry->release();
+        m_entry = nullptr;
+    }
+
+private:
+    Entry *m_entry;
+};
+
 // The removal of every listed file, once the program's end has waited for
 // creations and rewrites under way (FileSystem.h: removeTemporaryFiles).
 void removeListed() noexcept;

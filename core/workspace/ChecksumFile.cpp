@@ -39,6 +39,27 @@ bool FirstLine::add(QByteArrayView piece)
 {
     if (m_complete || tooLong())
         return false;
+    if (m_encoding == Encoding::Undecided) {
+        // The first two bytes say whether the file is UTF-16.
+        if (m_pending.size() + piece.size() < 2) {
+            m_pending.append(piece);
+            return true;
+        }
+        const QByteArray start = m_pending + piece.toByteArray();
+        m_pending.clear();
+        if (start.startsWith("\xff\xfe"))
+            m_encoding = Encoding::Utf16Le;
+        else if (start.startsWith("\xfe\xff"))
+            m_encoding = Encoding::Utf16Be;
+        else
+            m_encoding = Encoding::Utf8;
+        return m_encoding == Encoding::Utf8 ? addUtf8(start) : addUtf16(start);
+    }
+    return m_encoding == Encoding::Utf8 ? addUtf8(piece) : addUtf16(piece);
+}
+
+bool FirstLine::addUtf8(QByteArrayView piece)
+{
     const qsizetype lf = piece.indexOf('\n');
     const QByteArrayView kept = lf < 0 ? piece : piece.first(lf);
     // Only as much as the limit needs to be seen crossed.
@@ -53,15 +74,47 @@ bool FirstLine::add(QByteArrayView piece)
     return !m_complete && !tooLong();
 }
 
+bool FirstLine::addUtf16(QByteArrayView piece)
+{
+    const bool littleEndian = m_encoding == Encoding::Utf16Le;
+    for (qsizetype i = 0; i < piece.size() && !tooLong(); ++i) {
+        m_pending.append(piece[i]);
+        if (m_pending.size() < 2)
+            continue;
+        const auto low = uchar(m_pending[littleEndian ? 0 : 1]), high = uchar(m_pending[littleEndian ? 1 : 0]);
+        const char16_t unit = char16_t(high << 8 | low);
+        if (unit == u'\n') {
+            m_pending.clear();
+            m_complete = true;
+            return false;
+        }
+        if (unit != u'\r')
+            m_bytes.append(m_pending);
+        m_pending.clear();
+    }
+    return !tooLong();
+}
+
 QString FirstLine::text() const
 {
+    if (m_encoding == Encoding::Undecided) { // a file of one byte, or none
+        FirstLine whole;
+        whole.m_encoding = Encoding::Utf8;
+        whole.addUtf8(m_pending);
+        return whole.text();
+    }
     // A byte-order mark is kept as a character (fromUtf8 would drop it): it is
     // not part of the format, and the name part holding it matches nothing.
     // Stateless: an unfinished sequence at the end is decoded too, not kept
     // back for input that never comes.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(m_bytes);
+    const QStringConverter::Encoding encoding = m_encoding == Encoding::Utf8      ? QStringConverter::Utf8
+                                              : m_encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE
+                                                                                : QStringConverter::Utf16BE;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    // Half a unit left at the end of the file is no character either.
+    QString line = decoder.decode(m_complete ? m_bytes : m_bytes + m_pending);
+    line.replace(QChar(0), QChar::ReplacementCharacter);
+    return line;
 }
 
 ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress, qint64 chunkBytes)
@@ -101,8 +154,8 @@ void writeChecksumFile(const QString &fileName, const QString &line, TaskProgres
     back.add(content);
     if (back.text() != line)
         throwFileError(action::kSave, fileName,
-                       QStringLiteral("в hash-сумме есть перевод строки или знаки, которых нет в Юникоде: "
-                                      "из файла она прочиталась бы иначе"));
+                       QStringLiteral("в hash-сумме есть перевод строки, нулевой знак (U+0000) или знаки, которых "
+                                      "нет в Юникоде: из файла она прочиталась бы иначе"));
     try {
         replaceFile(fileName, content, progress ? &progress->cancel : nullptr);
     } catch (const DamagedFileError &e) {

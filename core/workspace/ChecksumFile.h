@@ -31,9 +31,12 @@ struct ChecksumLine
 ChecksumLine splitChecksumLine(const QString &line);
 
 // The first line of a checksum file, from its bytes in pieces of any size:
-// the bytes before the first LF (or all of them), carriage returns dropped,
-// as UTF-8. A byte-order mark stays a character; every byte that is not
-// UTF-8 becomes U+FFFD, an unfinished sequence at the end too.
+// the characters before the first LF (or all of them), carriage returns
+// dropped. The bytes are UTF-8, or UTF-16 where the file begins with its
+// byte-order mark (FF FE or FE FF: Notepad's «Юникод»); either way a
+// byte-order mark stays a character. Every byte that is not UTF-8 becomes
+// U+FFFD, an unfinished sequence at the end too, and so does U+0000, which no
+// field shows and every C call ends a text at.
 class FirstLine
 {
 public:
@@ -44,7 +47,13 @@ public:
     QString text() const;
 
 private:
-    QByteArray m_bytes;
+    enum class Encoding { Undecided, Utf8, Utf16Le, Utf16Be };
+    bool addUtf8(QByteArrayView piece);
+    bool addUtf16(QByteArrayView piece);
+
+    Encoding m_encoding = Encoding::Undecided;
+    QByteArray m_bytes;   // the line's bytes so far, line breaks left out
+    QByteArray m_pending; // the file's first byte, or half a UTF-16 unit
     bool m_complete = false;
 };
 
