@@ -9,6 +9,7 @@
 // target.
 
 #include "Explanation.h"
+#include "TextRules.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -629,6 +630,84 @@ private Q_SLOTS:
         static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
         for (const QString &text : texts)
             QVERIFY2(text.contains(cyrillic), qPrintable(text));
+    }
+
+    // The file-name field of the dialog names one file: quotes in it are
+    // part of the name (Qt's dialog read them as a list, and a"b".bin gave
+    // the file b), or, around the whole text, quote one name that exists.
+    void typedNameIsTheFileTaken_data()
+    {
+        QTest::addColumn<QStringList>("files"); // in the dialog's folder
+        QTest::addColumn<QString>("typed");     // %1: the folder
+        QTest::addColumn<QString>("taken");     // empty: refused, with Qt's message
+        const QStringList b{QStringLiteral("b"), QStringLiteral("a\"b\".bin")};
+        QTest::newRow("quotes inside a name") << b << QStringLiteral("a\"b\".bin") << QStringLiteral("a\"b\".bin");
+        QTest::newRow("quotes inside, as a full path") << b << QStringLiteral("%1/a\"b\".bin") << QStringLiteral("a\"b\".bin");
+        QTest::newRow("a name in quotes") << b << QStringLiteral("\"b\"") << QStringLiteral("b");
+        QTest::newRow("a full path in quotes") << b << QStringLiteral("\"%1/b\"") << QStringLiteral("b");
+        QTest::newRow("a file whose name has the quotes")
+            << QStringList{QStringLiteral("b"), QStringLiteral("\"b\"")} << QStringLiteral("\"b\"") << QStringLiteral("\"b\"");
+        QTest::newRow("quotes inside, the quoted part no file")
+            << QStringList{QStringLiteral("a\"b\".bin")} << QStringLiteral("a\"b\".bin") << QStringLiteral("a\"b\".bin");
+        QTest::newRow("missing, with quotes inside") << b << QStringLiteral("x\"b\".bin") << QString();
+        QTest::newRow("two quoted names") << b << QStringLiteral("\"b\" \"a\"") << QString();
+    }
+    void typedNameIsTheFileTaken()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, typed);
+        TestFolder dir;
+        for (const QString &file : files)
+            dir.write(file, "x");
+        const QString folder = QFileInfo(dir.path(files.constFirst())).absolutePath();
+        QString refusal;
+        bool typedIn = false;
+        bool openEnabled = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) { // the refusal: noted, then the dialog closed
+                refusal = box->text();
+                box->accept();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            if (typedIn) {
+                poll.stop();
+                dialog->reject();
+                return;
+            }
+            // The folder listed first: what Qt selects for a name is in the
+            // list then.
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            if (dialog->directory().absolutePath() != folder) {
+                dialog->setDirectory(folder);
+                return;
+            }
+            if (list->model()->rowCount(list->rootIndex()) < files.size())
+                return;
+            typedIn = true;
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(typed.contains(QLatin1String("%1")) ? typed.arg(folder) : typed);
+            openEnabled = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->isEnabled();
+            // As «Открыть» does; queued, so that this poll goes on while a
+            // refusal's box waits (a timer does not fire inside its own slot).
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); }, Qt::QueuedConnection);
+        });
+        poll.start(20);
+        const std::optional<QString> chosen = w->chooseThroughTheDialog();
+        QFETCH(QString, taken);
+        if (taken.isEmpty()) {
+            QVERIFY2(!chosen, qPrintable(chosen.value_or(QString())));
+            QVERIFY2(refusal.contains(QStringLiteral("x\"b\".bin")) || refusal.contains(QStringLiteral("\"b\" \"a\"")),
+                     qPrintable(refusal));
+        } else {
+            QCOMPARE(chosen.value_or(QStringLiteral("<none>")), dir.path(taken));
+            QVERIFY(openEnabled);
+        }
     }
 
     // An error is shown literally, and the window carries on afterwards.

@@ -1,6 +1,6 @@
 #include "FileSize.h"
 
-#include "Explanation.h"
+#include "Russian.h"
 
 #include <QLocale>
 

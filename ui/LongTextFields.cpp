@@ -1,6 +1,6 @@
 #include "LongTextFields.h"
 
-#include "Explanation.h"
+#include "Russian.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,11 @@
 #include "OpenDialog.h"
 
 #include "FileSize.h"
+#include "MessageBoxes.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QLocale>
 #include <QTreeView>
 
@@ -86,6 +89,26 @@ OpenDialog::OpenDialog(QWidget *parent)
                 column, std::max(details->header()->sectionSize(column),
                                  metrics.horizontalAdvance(widest[column - 1]) + margin));
     }
+    // Qt reads quotes in the file-name field as a list of names ("a" "b")
+    // and selects each in the list: for a"b".bin, the file b, whose name then
+    // replaced the text in a field without the focus (set by a screen
+    // reader), and whose existence decided whether «Открыть» was enabled.
+    // A name with quotes is one name here (accept()): nothing in the list is
+    // selected for it, and «Открыть» goes by that name.
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        disconnect(name, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString)));
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (!text.contains(u'"')) {
+                QMetaObject::invokeMethod(this, "_q_autoCompleteFileName", Q_ARG(QString, text));
+                return;
+            }
+            if (auto *list = findChild<QListView *>(QStringLiteral("listView")); list && list->selectionModel())
+                list->selectionModel()->clearSelection();
+            if (auto *buttons = findChild<QDialogButtonBox *>())
+                if (QPushButton *open = buttons->button(QDialogButtonBox::Open))
+                    open->setEnabled(!quotedName(text).isEmpty());
+        });
+    }
 #endif
     // The file the dialog announced as it accepted, taken then rather than
     // asked for once the dialog has closed.
@@ -111,6 +134,15 @@ void OpenDialog::accept()
     // the dialog goes by the name alone (and refuses it when no such file
     // exists). The system's dialog has neither widget.
     auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // Qt reads quotes in the name as a list of names ("a" "b"): a"b".bin
+    // would give the file b. The dialog takes one file, so a name with
+    // quotes is the name as typed, or, where no such file exists and the
+    // whole text is one quoted name, that name.
+    if (name && name->text().contains(u'"')) {
+        const QString path = quotedName(name->text());
+        acceptAsTyped(path.isEmpty() ? directory().absoluteFilePath(name->text()) : path);
+        return;
+    }
     auto *list = findChild<QListView *>(QStringLiteral("listView"));
     if (name && list && list->selectionModel() && !name->text().isEmpty()) {
         const QModelIndexList rows = list->selectionModel()->selectedRows();
@@ -119,6 +151,41 @@ void OpenDialog::accept()
             list->selectionModel()->clearSelection();
     }
     QFileDialog::accept();
+}
+
+QString OpenDialog::quotedName(const QString &typed) const
+{
+    const QString asTyped = directory().absoluteFilePath(typed);
+    if (QFileInfo::exists(asTyped))
+        return asTyped;
+    if (typed.size() > 2 && typed.startsWith(u'"') && typed.endsWith(u'"') && typed.count(u'"') == 2) {
+        const QString inside = directory().absoluteFilePath(typed.mid(1, typed.size() - 2));
+        if (QFileInfo::exists(inside))
+            return inside;
+    }
+    return {};
+}
+
+void OpenDialog::acceptAsTyped(const QString &path)
+{
+    // What Qt's dialog does with one name, without reading it as a list.
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setDirectory(info.absoluteFilePath());
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->clear();
+        return;
+    }
+    if (!info.exists()) {
+        // Qt's own words for it, in its translation.
+        showMessageBox(this, QMessageBox::Warning,
+                       QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                           .arg(info.fileName()),
+                       QMessageBox::Ok);
+        return;
+    }
+    m_accepted = info.absoluteFilePath();
+    QDialog::accept();
 }
 
 void OpenDialog::done(int result)

@@ -18,5 +18,11 @@ public:
     void done(int result) override;
 
 private:
+    // The existing file or folder a name with quotes names: the name as
+    // typed, or, where the whole text is one quoted name, that name; empty
+    // when neither exists.
+    QString quotedName(const QString &typed) const;
+    void acceptAsTyped(const QString &path);
+
     std::optional<QString> m_accepted;
 };
