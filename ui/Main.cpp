@@ -507,6 +507,7 @@ std::optional<QString> TfrmMain::chooseFile()
     const RegistryTraces keys;
     const auto removeKeys = qScopeGuard([&] { keys.removeKeysMadeSince(); });
 #endif
+    sumvera::requireSpareDescriptors(QStringLiteral("открыть окно выбора файла"));
     if (!OpenDialog1) {
         OpenDialog1 = new OpenDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

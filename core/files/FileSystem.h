@@ -114,6 +114,13 @@ void removeTemporaryFiles() noexcept;
 // removes them too; on Windows, so does the end of the user's session.
 void setUpProcessSignals();
 
+// Throws FileError, «Не удалось <what>: открыто слишком много файлов», when
+// the process could not open a few more descriptors at the moment (POSIX;
+// nothing elsewhere). For work in which a missing descriptor ends the
+// process rather than failing (GLib aborts when a new thread's event loop
+// gets no pipe: the first file dialog starts one).
+void requireSpareDescriptors(const QString &what);
+
 // The path of local file name bytes (from a dropped URL, say), or nothing
 // when the bytes are not UTF-8, and so not a name the program can pass on
 // exactly. pathFromNameBytes throws FileError for those instead.

@@ -64,6 +64,11 @@ void FileSource::checkUnchanged() const
         throwFileError(action::kRead, m_path, reason::kChangedWhileRead);
 }
 
+void requireSpareDescriptors(const QString &)
+{
+    // Not checked by the QFile fallback.
+}
+
 bool isRegularFile(const QString &action, const QString &path)
 {
     systemName(action, path);

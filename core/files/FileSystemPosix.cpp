@@ -247,6 +247,14 @@ void FileSource::checkUnchanged() const
         throwFileError(action::kRead, m_path, reason::kChangedWhileRead);
 }
 
+void requireSpareDescriptors(const QString &what)
+{
+    Fd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int error = root ? checkDescriptorHeadroom(root.get()) : errno;
+    if (error)
+        throw FileError(QStringLiteral("Не удалось %1: %2").arg(what, systemReason(error)));
+}
+
 bool isRegularFile(const QString &action, const QString &path)
 {
     struct stat st

@@ -413,6 +413,11 @@ void FileSource::checkUnchanged() const
         throwFileError(action::kRead, m_path, reason::kChangedWhileRead);
 }
 
+void requireSpareDescriptors(const QString &)
+{
+    // Handles have no small per-process limit that the dialog could meet.
+}
+
 bool isRegularFile(const QString &action, const QString &path)
 {
     const sumvera::Handle file(openForAttributes(widePath(action, path)));
