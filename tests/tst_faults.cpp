@@ -93,14 +93,19 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
                 // come while that thread holds the shim's lock, which the
                 // release below needs (a fault of the test's, not the
                 // program's: a disk needs no lock of the program's).
-                std::promise<long> receiver;
-                std::future<long> tid = receiver.get_future();
-                std::thread([&receiver] {
-                    receiver.set_value(::syscall(SYS_gettid));
-                    for (;;)
-                        ::pause();
-                }).detach();
-                std::printf("stuck %ld\n", tid.get());
+                // Two, so that a second signal can come on another thread.
+                long tids[2] = {};
+                for (long &tid : tids) {
+                    std::promise<long> receiver;
+                    std::future<long> told = receiver.get_future();
+                    std::thread([&receiver] {
+                        receiver.set_value(::syscall(SYS_gettid));
+                        for (;;)
+                            ::pause();
+                    }).detach();
+                    tid = told.get();
+                }
+                std::printf("stuck %ld %ld\n", tids[0], tids[1]);
             } else {
                 std::puts("stuck");
             }
@@ -129,8 +134,9 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
 
 // Ends a child of saveAndGetStuck as a row says: by the signal, or (0) by
 // the close of its window, which FOLDER/close asks for; checks that it ended
-// the way the signal says, or of itself.
-void endStuckChild(QProcess &child, const TestFolder &dir, int signal, long thread = 0)
+// the way the signal says (or the way orSignal, a second one sent meanwhile,
+// does), or of itself.
+void endStuckChild(QProcess &child, const TestFolder &dir, int signal, long thread = 0, int orSignal = 0)
 {
     if (signal && thread)
         ::syscall(SYS_tgkill, static_cast<pid_t>(child.processId()), thread, signal);
@@ -145,6 +151,8 @@ void endStuckChild(QProcess &child, const TestFolder &dir, int signal, long thre
     QVERIFY2(ended, "the program did not end");
     if (signal) {
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        if (orSignal && child.exitCode() == orSignal)
+            return;
         QCOMPARE(child.exitCode(), signal); // ended the way the signal says
     } else {
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
@@ -409,11 +417,20 @@ private Q_SLOTS:
     // new length stalls for a second: a signal or a close meanwhile lets the
     // rewrite finish before the program ends, so that the file holds the
     // new line alone, not the new line and the old one's tail.
+    // A second signal 50 ms after the first (a session's end sends SIGTERM
+    // and then SIGHUP) waits for the first one's end, on the same thread or
+    // another: before, it ended the program at once, the rewrite torn.
     void rewriteInPlaceEndsWhole_data()
     {
         QTest::addColumn<int>("signal"); // 0: the window is closed
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("window closed") << 0;
+        QTest::addColumn<int>("second"); // 0: none
+        QTest::addColumn<bool>("sameThread");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 0 << false;
+        QTest::newRow("SIGTERM, then SIGHUP on another thread") << int(SIGTERM) << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM twice, on two threads") << int(SIGTERM) << int(SIGTERM) << false;
+        QTest::newRow("SIGINT twice, on one thread") << int(SIGINT) << int(SIGINT) << true;
+        QTest::newRow("SIGTERM, then SIGHUP on the same thread") << int(SIGTERM) << int(SIGHUP) << true;
+        QTest::newRow("window closed") << 0 << 0 << false;
     }
     void rewriteInPlaceEndsWhole()
     {
@@ -432,12 +449,25 @@ private Q_SLOTS:
         QVERIFY(child.waitForStarted());
         QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
         const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.size(), 3);
         QCOMPARE(said[0], QByteArray("stuck"));
         // Stuck with the new line written over the start of the old one.
         QVERIFY(TestFolder::read(target).startsWith(kNewLine.toLatin1()));
         QVERIFY(TestFolder::read(target).endsWith(longOld.right(20)));
-        endStuckChild(child, dir, signal, said[1].toLong());
+        QFETCH(int, second);
+        QFETCH(bool, sameThread);
+        std::thread secondSignal;
+        if (second) {
+            const long thread = said[sameThread ? 1 : 2].toLong();
+            const auto pid = static_cast<pid_t>(child.processId());
+            secondSignal = std::thread([=] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::syscall(SYS_tgkill, pid, thread, second);
+            });
+        }
+        endStuckChild(child, dir, signal, said[1].toLong(), second);
+        if (secondSignal.joinable())
+            secondSignal.join();
         if (QTest::currentTestFailed())
             return;
         const QByteArray saved = TestFolder::read(target);

@@ -599,10 +599,26 @@ SignalsHeld::~SignalsHeld()
 
 namespace {
 
+// How far the handlers have got with the program's end.
+enum { kNotEnding, kEnding, kEnded };
+std::atomic<int> g_endBySignal{kNotEnding};
+
 extern "C" void removeTemporaryFilesAndDie(int signal)
 {
     const int savedErrno = errno;
-    removeTemporaryFiles();
+    // One handler does the program's end. A second signal (a session's end
+    // sends SIGTERM, then SIGHUP) is held on this thread while the handler
+    // runs (sa_mask); on another thread it waits here until the end is done,
+    // so that it cannot end the process while the first still waits for a
+    // rewrite in place. Then either ends the process as its signal says.
+    int state = kNotEnding;
+    if (g_endBySignal.compare_exchange_strong(state, kEnding)) {
+        removeTemporaryFiles();
+        g_endBySignal = kEnded;
+    } else {
+        while (g_endBySignal.load() != kEnded)
+            temporaries::pauseAMillisecond();
+    }
     struct sigaction fallback
     {
     };
@@ -667,7 +683,7 @@ void setUpProcessSignals()
         {
         };
         action.sa_handler = removeTemporaryFilesAndDie;
-        sigemptyset(&action.sa_mask);
+        sigfillset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
