@@ -187,6 +187,40 @@ int sweepWhileCreationsStall(const QString &folder)
     std::_Exit(0); // the stuck saves stay stuck
 }
 
+// The child of endTakesItsDeadlineWhateverTheFileSystemDoes: a save stuck in
+// the sync of its temporary file, whose removal stalls too (a FUSE file
+// system whose daemon stopped); then the program's end twice ("end": prints
+// how long each took, in milliseconds) or a SIGTERM from the test
+// ("signal": says "stuck" and waits for it).
+int endWhileRemovalStalls(const QString &folder, const QByteArray &how)
+{
+    setUpProcessSignals();
+    FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
+    FaultShim::arm("stall-unlink", QStringLiteral(".f.bin.checksum."));
+    std::thread([folder] {
+        try {
+            writeChecksumFile(folder + QStringLiteral("/f.bin.checksum"), QStringLiteral("MD5:x"));
+        } catch (...) {
+        }
+    }).detach();
+    while (FaultShim::stalled() < 1)
+        ::usleep(1000);
+    if (how == "signal") {
+        std::puts("stuck");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    removeTemporaryFiles();
+    const qint64 first = clock.restart();
+    removeTemporaryFiles();
+    std::printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    std::_Exit(0); // the stuck calls stay stuck
+}
+
 // The child process of threadsRunOut: gives up root (a process limit does
 // not bind root), lets this user start no more threads, runs a task as the
 // window does, and prints the error it gets. Nothing is drawn meanwhile: Qt's
@@ -679,8 +713,51 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(60000));
         const QList<QByteArray> took = child.readAllStandardOutput().trimmed().split(' ');
         QCOMPARE(took.size(), 2);
-        QVERIFY2(took[0].toInt() >= 1900 && took[0].toInt() < 4000, took[0].constData()); // three stalls, one wait
+        // Three stalls, one wait: 1.8 s, the end's last 0.2 s being the
+        // removals'.
+        QVERIFY2(took[0].toInt() >= 1700 && took[0].toInt() < 2600, took[0].constData());
         QVERIFY2(took[1].toInt() < 500, took[1].constData());
+    }
+
+    // The end takes its 2 s at most when the removal of a temporary file
+    // does not return (before, it waited as long as the file system did,
+    // and a SIGTERM could not end the program either): the file is left
+    // under its temporary name.
+    void endTakesItsDeadlineWhateverTheFileSystemDoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the end, twice") << QStringLiteral("end");
+        QTest::newRow("SIGTERM") << QStringLiteral("signal");
+    }
+    void endTakesItsDeadlineWhateverTheFileSystemDoes()
+    {
+        QFETCH(QString, how);
+        TestFolder dir;
+        QProcess child;
+        child.setReadChannel(QProcess::StandardOutput);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--end-while-removal-stalls"), dir.path(QString()), how});
+        QVERIFY(child.waitForStarted());
+        if (how == QLatin1String("end")) {
+            QVERIFY(child.waitForFinished(30000));
+            const QList<QByteArray> took = child.readAllStandardOutput().trimmed().split(' ');
+            QCOMPARE(took.size(), 2);
+            QVERIFY2(took[0].toInt() >= 1700 && took[0].toInt() < 2600, took[0].constData());
+            QVERIFY2(took[1].toInt() < 500, took[1].constData());
+        } else {
+            QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+            QCOMPARE(child.readAllStandardOutput(), QByteArray("stuck\n"));
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+            const bool ended = child.waitForFinished(30000);
+            if (!ended)
+                child.kill();
+            QVERIFY2(ended, "SIGTERM did not end the program");
+            QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(child.exitCode(), int(SIGTERM));
+        }
     }
 
     // No thread can be started (a process limit): the error names what could
@@ -832,6 +909,8 @@ int main(int argc, char *argv[])
         return saveAndGetStuck(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], "--sweep-while-creations-stall") == 0)
         return sweepWhileCreationsStall(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--end-while-removal-stalls") == 0)
+        return endWhileRemovalStalls(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
     if (argc == 2 && qstrcmp(argv[1], "--run-task-without-threads") == 0)
         return runTaskWithoutThreads(argc, argv);
     QApplication app(argc, argv);

@@ -654,6 +654,9 @@ private Q_SLOTS:
     }
     void typedNameIsTheFileTaken()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Qt's dialog only: Windows has the system's own (scripts/windows types a name into it)");
+#endif
         QFETCH(QStringList, files);
         QFETCH(QString, typed);
         TestFolder dir;

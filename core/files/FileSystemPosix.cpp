@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -570,6 +571,26 @@ void removeFile(const Name &name) noexcept
     ::unlinkat(name.dir, name.name, 0);
 }
 
+namespace {
+sem_t g_removalRequests; // sem_post is safe in a signal handler
+} // namespace
+
+bool prepareRemovalRequests()
+{
+    return ::sem_init(&g_removalRequests, 0, 0) == 0;
+}
+
+void askForRemoval() noexcept
+{
+    ::sem_post(&g_removalRequests);
+}
+
+void waitForRemovalRequest() noexcept
+{
+    while (::sem_wait(&g_removalRequests) != 0) {
+    }
+}
+
 long long monotonicNs() noexcept
 {
     timespec now{};
@@ -687,6 +708,7 @@ void setUpProcessSignals()
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
+    temporaries::startRemover();
     static const bool atExit = std::atexit(removeTemporaryFilesAtExit) == 0;
     Q_UNUSED(atExit);
 }

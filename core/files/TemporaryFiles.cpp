@@ -6,6 +6,8 @@
 #include "FileSystem.h"
 
 #include <array>
+#include <system_error>
+#include <thread>
 
 namespace sumvera {
 
@@ -22,9 +24,25 @@ std::atomic<int> g_rewrites{0};
 // Set by the first sweep: a later one (the exit after the window's end, a
 // signal after that) removes what it finds but waits no more.
 std::atomic<bool> g_endWaited{false};
-// How long the end waits, in all, for creations and rewrites under way; on
-// a dead network share a call may never return.
+// How long the end takes at most, in all: waiting for creations and
+// rewrites under way, then the removals; on a dead network share or a FUSE
+// file system whose daemon stopped, a call may never return. The last part
+// is the removals' own; a later end (the exit after the window's) has that
+// part alone.
 constexpr long long kEndWaitNs = 2'000'000'000;
+constexpr long long kRemovalNs = 200'000'000;
+
+// The remover thread: asked for removals (requests), and how many it has
+// done; while it has not started, the end removes the files itself.
+std::atomic<bool> g_removerStarted{false};
+std::atomic<int> g_removalsAsked{0};
+std::atomic<int> g_removalsDone{0};
+
+void removeActive() noexcept
+{
+    for (Entry &entry : g_entries)
+        entry.removeIfMade();
+}
 
 } // namespace
 
@@ -64,21 +82,54 @@ void Entry::release()
     m_state = kFree;
 }
 
+void Entry::removeIfMade() noexcept
+{
+    if (m_state.load() == kActive)
+        removeFile(m_name);
+}
+
 void removeListed() noexcept
 {
     g_ending = true;
     const bool mayWait = !g_endWaited.exchange(true);
-    const long long deadline = monotonicNs() + kEndWaitNs;
+    const long long deadline = monotonicNs() + (mayWait ? kEndWaitNs : kRemovalNs);
     const auto waitWhile = [&](auto busy) {
-        while (mayWait && busy() && monotonicNs() < deadline)
+        while (mayWait && busy() && monotonicNs() < deadline - kRemovalNs)
             pauseAMillisecond();
     };
     waitWhile([] { return g_rewrites.load() > 0; });
-    for (Entry &entry : g_entries) {
+    for (Entry &entry : g_entries)
         waitWhile([&] { return entry.m_state.load() == Entry::kCreating; });
-        if (entry.m_state.load() == Entry::kActive)
-            removeFile(entry.m_name);
+    if (!g_removerStarted.load()) {
+        removeActive();
+        return;
     }
+    // A removal the file system does not answer holds the remover, not the
+    // end: what is not removed by the deadline stays under its temporary
+    // name.
+    const int ticket = ++g_removalsAsked;
+    askForRemoval();
+    while (g_removalsDone.load() < ticket && monotonicNs() < deadline)
+        pauseAMillisecond();
+}
+
+void startRemover()
+{
+    if (g_removerStarted.load() || !prepareRemovalRequests())
+        return;
+    try {
+        std::thread([] {
+            const SignalsHeld held; // no handler of a signal runs here
+            for (;;) {
+                waitForRemovalRequest();
+                removeActive();
+                ++g_removalsDone;
+            }
+        }).detach();
+    } catch (const std::system_error &) {
+        return; // no thread to be had: the end removes the files itself
+    }
+    g_removerStarted = true;
 }
 
 void startAgainAfterTheEnd() noexcept

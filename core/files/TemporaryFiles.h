@@ -53,6 +53,8 @@ public:
     // Off the list: the file took its target's place, was removed, or is the
     // user's to keep.
     void release();
+    // Removes the file if it was made and is still listed; for the end.
+    void removeIfMade() noexcept;
 
 private:
     friend void removeListed() noexcept;
@@ -92,8 +94,13 @@ private:
 };
 
 // The removal of every listed file, once the program's end has waited for
-// creations and rewrites under way (FileSystem.h: removeTemporaryFiles).
+// creations and rewrites under way (FileSystem.h: removeTemporaryFiles). It
+// takes 2 s at most (a later call 0.2 s), whatever the file system does: the
+// removals themselves run on the remover thread, where one was started.
 void removeListed() noexcept;
+
+// Starts the remover thread, once; for the program's start.
+void startRemover();
 
 // For tests that run the program's end and then go on in the same process:
 // saves may create temporary files again, and the next end waits again.
@@ -127,6 +134,12 @@ void rewriteInPlace(InPlaceFile &file, const QString &path, const QByteArray &co
 
 // Removes the file an entry names; safe in a signal handler.
 void removeFile(const Name &name) noexcept;
+// Requests to the remover thread: made ready once before it starts (false:
+// they cannot be, and the end removes the files itself), asked for (safe in
+// a signal handler), waited for on the remover thread.
+bool prepareRemovalRequests();
+void askForRemoval() noexcept;
+void waitForRemovalRequest() noexcept;
 // A monotonic clock in nanoseconds, and a pause of about a millisecond; both
 // safe in a signal handler.
 long long monotonicNs() noexcept;

@@ -14,10 +14,10 @@ public:
     static bool loaded() { return symbol("sumvera_fault_arm") != nullptr; }
 
     // op: "open", "read", "write", "fsync", "close", "rename", "fchmod",
-    // "ftruncate" fail with error;
+    // "ftruncate", "unlink" (unlinkat) fail with error;
     // "eintr-read", "eintr-write" are interrupted again and again;
     // "stall-read", "stall-write", "stall-fsync", "stall-rename",
-    // "stall-ftruncate" wait until
+    // "stall-ftruncate", "stall-unlink" wait until
     // disarmed, then go ahead; "write-part" writes half of the first write and
     // fails the rest, "write-once" fails only the first.
     static void arm(const char *op, const QString &partOfName, int error = 0)

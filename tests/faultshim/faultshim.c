@@ -25,7 +25,7 @@
 // faults are disarmed and then goes ahead (stall-K); "write-part" writes half
 // of the first write and fails every later one, "write-once" fails the first
 // write only.
-enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD, CALL_FTRUNCATE };
+enum call { CALL_OPEN, CALL_READ, CALL_WRITE, CALL_FSYNC, CALL_CLOSE, CALL_RENAME, CALL_FCHMOD, CALL_FTRUNCATE, CALL_UNLINK };
 enum how { FAIL, EINTR_STORM, STALL, WRITE_PART, WRITE_ONCE };
 
 struct fault
@@ -124,7 +124,7 @@ static int apply(enum call call, const char *name, int *error, size_t *count)
 
 void sumvera_fault_arm(const char *op, const char *part_of_name, int error)
 {
-    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod", "ftruncate"};
+    static const char *const calls[] = {"open", "read", "write", "fsync", "close", "rename", "fchmod", "ftruncate", "unlink"};
     enum how how = FAIL;
     const char *call = op;
     if (strncmp(op, "eintr-", 6) == 0) {
@@ -333,4 +333,15 @@ int ftruncate(int fd, off_t length)
         return -1;
     }
     return REAL(ftruncate)(fd, length);
+}
+
+// A removal, as on a FUSE file system whose daemon stopped answering.
+int unlinkat(int dir, const char *path, int flags)
+{
+    int error = 0;
+    if (apply(CALL_UNLINK, path, &error, NULL) == 1) {
+        errno = error;
+        return -1;
+    }
+    return REAL(unlinkat)(dir, path, flags);
 }
