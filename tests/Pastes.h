@@ -27,8 +27,8 @@ struct Paste
     QString digest;       // the digest it holds, lower-case hex; empty when none
     QString alsoHolds;    // another digest it holds (a list's other line), or empty
     bool base64 = false;  // written in Base64
-    bool cut = false;     // part of the digest left out
-    bool clean = true;    // nothing but what a reader must undo: the digest is there whole
+    bool cut = false;     // part of the digest left out; otherwise every form
+                          // holds it whole, behind what a reader must undo
 };
 
 inline QString randomDigest(const Pick &pick, int bytes)

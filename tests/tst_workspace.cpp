@@ -630,7 +630,7 @@ private Q_SLOTS:
             const QString fault = pastes::checkExplanation(paste, other, e);
             QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("\npaste: ") + paste.text + QStringLiteral("\nother: ")
                                                  + other + QStringLiteral("\nexplanation: ") + e.text));
-            const bool shouldMatch = other == digest && !paste.digest.isEmpty() && !paste.cut && paste.clean;
+            const bool shouldMatch = other == digest && !paste.digest.isEmpty() && !paste.cut;
             QVERIFY2(!shouldMatch || e.digitsMatch || e.text.startsWith(QStringLiteral("Совпадают")),
                      qPrintable(QStringLiteral("not found to match\npaste: ") + paste.text + QStringLiteral("\nother: ") + other
                                 + QStringLiteral("\nexplanation: ") + e.text));

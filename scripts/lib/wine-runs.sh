@@ -7,9 +7,11 @@
 # test programs at once on two cores, none in 120 with two). So the programs
 # run one at a time, and a program that hangs, ended by QtTest's watchdog
 # (after 150 s in one test function; the longest, in tst_nosettings, takes
-# about 25) or by the timeout, runs again, up to three times in all, but only
-# while no row has failed and no test function has hung before: a failure is
-# never run again, and the same function hanging twice is a fault of its own.
+# about 25) or by the timeout, runs once more, but only when no row has
+# failed: a failure is never run again, and a program that hangs twice, in
+# the same test function or another, has a fault of its own (at one run in
+# twenty, two lost wake-ups in two runs of one program would be one in four
+# hundred).
 #
 # Needs: build (the folder of the programs), logs (for the reports),
 # WINEPREFIX. Writes $logs/NAME.rc ("rc seconds") and, for each rerun, a
@@ -39,7 +41,7 @@ run_one() {
     [ ${#program[@]} -gt 0 ] || program=("$name.exe")
     marker=$logs/$name.began
     rm -f "$logs/$name.reruns"
-    for try in 1 2 3; do
+    for try in 1 2; do
         rc=0
         touch "$marker"
         # QtTest under Wine writes its report only to a file.
@@ -53,11 +55,10 @@ run_one() {
             echo "$name hung under Wine after a failed row (report in $logs/$name.hung-$try.txt): not run again"
             break
         fi
-        if [ -n "$hung" ] && grep -qxF "$hung" "$logs/$name.reruns" 2>/dev/null; then
-            echo "$name hung in $hung a second time (reports in $logs/$name.hung-*.txt): not run again"
+        if [ "$try" -eq 2 ]; then
+            echo "$name hung under Wine a second time, in ${hung:-an unknown function} (reports in $logs/$name.hung-*.txt): not run again"
             break
         fi
-        [ "$try" -lt 3 ] || break
         echo "${hung:-the whole program (ended by the timeout)}" >>"$logs/$name.reruns"
         echo "$name hung under Wine in ${hung:-an unknown function} (report in $logs/$name.hung-$try.txt); running it again"
         wineserver -k 2>/dev/null || true
