@@ -655,7 +655,7 @@ private Q_SLOTS:
     void typedNameIsTheFileTaken()
     {
 #ifdef Q_OS_WIN
-        QSKIP("Qt's dialog only: Windows has the system's own (scripts/windows types a name into it)");
+        QSKIP("Qt's dialog only: Windows has the system's own (scripts/windows pastes a name into it)");
 #endif
         QFETCH(QStringList, files);
         QFETCH(QString, typed);

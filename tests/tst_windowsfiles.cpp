@@ -187,27 +187,32 @@ private Q_SLOTS:
         QCOMPARE(dir.entries(), left);
     }
 
-    // 1177, and the renames that follow wait for a held file: the program
+    // 1177, and the renames that follow wait for a held file; or 1176 that
+    // lost the old file, and the wait for a retry of the replace: the program
     // ending meanwhile (its clean-up run from another thread) must take
     // neither the temporary file nor the backup, each the only copy of its
     // line.
     void endWhileAHalfDoneReplaceIsPutRight_data()
     {
+        QTest::addColumn<int>("replace");
         QTest::addColumn<int>("held");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("held four times: saved") << 4 << true;
-        QTest::newRow("held to the end: both lines kept") << -1 << false;
+        QTest::newRow("1177, held four times: saved") << int(How::HideTarget) << 4 << true;
+        QTest::newRow("1177, held to the end: both lines kept") << int(How::HideTarget) << -1 << false;
+        QTest::newRow("1176 without the old file, retried: saved") << int(How::LoseTarget) << 0 << true;
     }
     void endWhileAHalfDoneReplaceIsPutRight()
     {
+        QFETCH(int, replace);
         QFETCH(int, held);
         QFETCH(bool, saved);
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
-        WindowsFaults::arm(Call::ReplaceFile, How::HideTarget, QStringLiteral("f.checksum"), 0, 1);
-        WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_SHARING_VIOLATION, held);
-        std::thread ending([] {
-            while (WindowsFaults::hits() < 2) // the replace, and the first rename
+        WindowsFaults::arm(Call::ReplaceFile, How(replace), QStringLiteral("f.checksum"), 0, 1);
+        if (held)
+            WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_SHARING_VIOLATION, held);
+        std::thread ending([held] {
+            while (WindowsFaults::hits() < (held ? 2 : 1)) // the replace, and the first rename
                 Sleep(1);
             removeTemporaryFiles();
         });

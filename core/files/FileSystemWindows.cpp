@@ -796,6 +796,11 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     // files under their own names, 1177 leaves the old one under the backup
     // name.
     const std::wstring backup = unusedName(folder, name);
+    // From the first ReplaceFileW on, the new file may be the only copy of
+    // either line that the end of the program could reach (a 1176 that lost
+    // the old file, then the wait for a retry): it leaves the list, and the
+    // end leaves it where it is.
+    file.keep();
     const DWORD error = retryWhileHeld(
         [&]() -> DWORD {
             if (cancel)
