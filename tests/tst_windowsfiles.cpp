@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -125,29 +126,39 @@ private Q_SLOTS:
         QTest::addColumn<int>("moveFailures"); // renames to the name failing with an I/O error; -1: all
         QTest::addColumn<QString>("error");    // empty: saved; %1 the backup, %2 the temporary file
         QTest::addColumn<QByteArray>("atTarget");
+        QTest::addColumn<int>("unknownAfter"); // GetFileAttributesExW on the two new names fails after so many; -1: never
         const QString io = QStringLiteral("ошибка ввода-вывода");
         const QString both = io + QStringLiteral(". Прежняя строка осталась в файле «%1», а новая сохранена в файле "
                                                  "«%2»: переименуйте нужный из них в «f.checksum»");
         const QString newOnly = io + QStringLiteral(". Прежнего файла больше нет, а новая строка сохранена в файле "
                                                     "«%2»: переименуйте его в «f.checksum»");
         const QByteArray none("<missing>");
-        QTest::newRow("1176 once: tried again") << int(How::KeepBoth) << 0 << 1 << 0 << QString() << kNewBytes;
+        QTest::newRow("1176 once: tried again") << int(How::KeepBoth) << 0 << 1 << 0 << QString() << kNewBytes << -1;
         QTest::newRow("1176 to the end: the old file stays")
             << int(How::KeepBoth) << 0 << -1 << 0 << QStringLiteral("Windows не смогла поставить новый файл на место прежнего")
-            << kOld;
-        QTest::newRow("1177: the new file takes the name") << int(How::HideTarget) << 0 << 1 << 0 << QString() << kNewBytes;
+            << kOld << -1;
+        QTest::newRow("1177: the new file takes the name") << int(How::HideTarget) << 0 << 1 << 0 << QString() << kNewBytes << -1;
         QTest::newRow("1177, that rename fails: the old file goes back")
-            << int(How::HideTarget) << 0 << 1 << 1 << io << kOld;
-        QTest::newRow("1177, both renames fail") << int(How::HideTarget) << 0 << 1 << -1 << both << none;
+            << int(How::HideTarget) << 0 << 1 << 1 << io << kOld << -1;
+        QTest::newRow("1177, both renames fail") << int(How::HideTarget) << 0 << 1 << -1 << both << none << -1;
         QTest::newRow("1176 with the old file deleted: the new file takes the name")
-            << int(How::LoseTarget) << 0 << 1 << 0 << QString() << kNewBytes;
+            << int(How::LoseTarget) << 0 << 1 << 0 << QString() << kNewBytes << -1;
         QTest::newRow("1176 with the old file deleted, the rename fails")
-            << int(How::LoseTarget) << 0 << 1 << -1 << newOnly << none;
+            << int(How::LoseTarget) << 0 << 1 << -1 << newOnly << none << -1;
         QTest::newRow("done, but the reply was lost")
-            << int(How::DoThenFail) << int(ERROR_NETNAME_DELETED) << 1 << 0 << QString() << kNewBytes;
+            << int(How::DoThenFail) << int(ERROR_NETNAME_DELETED) << 1 << 0 << QString() << kNewBytes << -1;
         QTest::newRow("not done, and the reply was lost")
             << int(How::Fail) << int(ERROR_NETNAME_DELETED) << 1 << 0
-            << QStringLiteral("сетевой ресурс или диск стал недоступен") << kOld;
+            << QStringLiteral("сетевой ресурс или диск стал недоступен") << kOld << -1;
+        // Which of the two files is left cannot be checked (a share that
+        // stops answering): the message says so and names both, rather than
+        // «Прежнего файла больше нет» for a file that is there.
+        QTest::newRow("1177, both renames fail, the names not to be checked")
+            << int(How::HideTarget) << 0 << 1 << -1
+            << io + QStringLiteral(". Какие файлы остались, проверить не удалось (сетевой ресурс или диск стал "
+                                   "недоступен). Прежняя строка может быть в файле «%1», новая — в файле «%2»: "
+                                   "переименуйте нужный из них в «f.checksum»")
+            << none << 4;
     }
     void replaceFails()
     {
@@ -157,12 +168,17 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QByteArray, atTarget);
         QFETCH(int, replaceError);
+        QFETCH(int, unknownAfter);
         TestFolder dir;
         const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
         WindowsFaults::arm(Call::ReplaceFile, How(how), QStringLiteral("f.checksum"), DWORD(replaceError), replaceTimes);
+        if (unknownAfter >= 0)
+            WindowsFaults::arm(Call::GetFileAttributes, How::Fail, QStringLiteral(".f.checksum."), ERROR_NETNAME_DELETED,
+                               -1, unknownAfter);
         if (moveFailures)
             WindowsFaults::arm(Call::MoveFile, How::Fail, QStringLiteral("\\f.checksum"), ERROR_IO_DEVICE, moveFailures);
         const QString said = saveError(target);
+        WindowsFaults::disarm();
         QCOMPARE(TestFolder::read(target), atTarget);
         QString backup, temporary; // what the program left, told apart by content
         for (const QString &entry : dir.entries()) {
@@ -347,6 +363,44 @@ private Q_SLOTS:
             QCOMPARE(TestFolder::read(target), kOld);
             QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
         }
+    }
+
+    // A replace that was done, its reply lost and reported as a held file:
+    // the names show it was done, so a cancel during the wait for a retry is
+    // refused and the save ends as saved (before, the error code alone let
+    // the cancel through, and the old line was left behind in the backup).
+    void cancelAfterAReplaceThatWasDone()
+    {
+        TestFolder dir;
+        const QString target = dir.write(QStringLiteral("f.checksum"), kOld);
+        WindowsFaults::arm(Call::ReplaceFile, How::DoThenFail, QStringLiteral("f.checksum"), ERROR_SHARING_VIOLATION, 1);
+        TaskProgress progress;
+        std::atomic<bool> taken{false}, finished{false};
+        // Asked again and again from the replace on, the wait for the retry
+        // included, until the save has ended.
+        std::thread canceller([&] {
+            while (WindowsFaults::hits() < 1)
+                Sleep(1);
+            while (!finished && !taken) {
+                taken = progress.cancel.request();
+                Sleep(1);
+            }
+        });
+        QString error;
+        try {
+            writeChecksumFile(target, kNewLine, &progress);
+            error = QStringLiteral("<no error>");
+        } catch (const Cancelled &) {
+            error = QStringLiteral("<cancelled>");
+        } catch (const FileError &e) {
+            error = e.message();
+        }
+        finished = true;
+        canceller.join();
+        QCOMPARE(error, QStringLiteral("<no error>"));
+        QVERIFY(!taken);
+        QCOMPARE(readExactly(target), kNewBytes);
+        QCOMPARE(dir.entries(), QStringList{QStringLiteral("f.checksum")});
     }
 
     // Cancelled while its temporary file waited for a folder that refused it

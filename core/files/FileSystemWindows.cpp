@@ -609,10 +609,21 @@ DWORD moveFile(const std::wstring &from, const std::wstring &to, DWORD flags)
     return MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
 }
 
-bool exists(const std::wstring &name)
+// Whether something stands at name: the system says so, or says there is
+// nothing, or cannot tell (a share that did not answer: any other error, kept
+// in *why).
+enum class Presence { Present, Absent, Unknown };
+Presence presence(const std::wstring &name, DWORD *why = nullptr)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    return GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data);
+    if (GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data))
+        return Presence::Present;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return Presence::Absent;
+    if (why)
+        *why = error;
+    return Presence::Unknown;
 }
 
 void removeWhileHeld(const std::wstring &name)
@@ -626,7 +637,7 @@ std::wstring unusedName(const std::wstring &folder, const std::wstring &target)
     std::wstring name;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + L'\\' + temporaryName(target, 255, kTemporaryLetters);
-        if (!exists(name) && GetLastError() == ERROR_FILE_NOT_FOUND)
+        if (presence(name) == Presence::Absent)
             break;
     }
     return name;
@@ -642,11 +653,13 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
                                       const std::wstring &name, TemporaryFile &file, const std::wstring &backup,
                                       DWORD error)
 {
-    if (exists(target)) {
+    DWORD unknownWhy = 0;
+    const Presence atTarget = presence(target, &unknownWhy);
+    if (atTarget == Presence::Present) {
         // The new file took the name after all (a reply lost on the way
         // back from a share), as its content shows ...
         bool differs = true;
-        if (!exists(file.name()) && !verifyContent(target, content, &differs) && !differs) {
+        if (presence(file.name()) == Presence::Absent && !verifyContent(target, content, &differs) && !differs) {
             file.handedOver();
             removeWhileHeld(backup);
             return;
@@ -656,11 +669,12 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
         file.remove();
         throwWindowsError(action::kSave, path, error);
     }
-    // The name is free: the temporary file may hold the only copy of the
-    // new line, and the backup the only copy of the old one.
+    // The name is free (or cannot be checked): the temporary file may hold
+    // the only copy of the new line, and the backup the only copy of the old
+    // one. Files are renamed only where the names are known.
     file.keep();
     DWORD moveError = error;
-    if (exists(file.name())) {
+    if (atTarget == Presence::Absent && presence(file.name()) == Presence::Present) {
         moveError = retryWhileHeld([&] { return moveFile(file.name(), target, 0); }, nullptr);
         if (!moveError) {
             file.handedOver();
@@ -668,23 +682,28 @@ void settleFailedReplace(const QString &path, const QByteArray &content, const s
             return;
         }
     }
-    if (exists(backup) && !retryWhileHeld([&] { return moveFile(backup, target, 0); }, nullptr)) {
+    if (atTarget == Presence::Absent && presence(backup) == Presence::Present
+        && !retryWhileHeld([&] { return moveFile(backup, target, 0); }, nullptr)) {
         file.remove(); // the old file is back at its name; the save failed
         throwWindowsError(action::kSave, path, moveError);
     }
     const QString shown = QString::fromStdWString(name);
-    const bool oldKept = exists(backup);
-    const bool newKept = exists(file.name());
+    const Presence oldKept = presence(backup, &unknownWhy);
+    const Presence newKept = presence(file.name(), &unknownWhy);
     QString where;
-    if (oldKept && newKept)
+    if (atTarget == Presence::Unknown || oldKept == Presence::Unknown || newKept == Presence::Unknown)
+        where = QStringLiteral("Какие файлы остались, проверить не удалось (%4). Прежняя строка может быть в файле "
+                               "«%1», новая — в файле «%2»: переименуйте нужный из них в «%3»")
+                    .arg(shownName(backup), shownName(file.name()), shown, windowsReason(unknownWhy));
+    else if (oldKept == Presence::Present && newKept == Presence::Present)
         where = QStringLiteral("Прежняя строка осталась в файле «%1», а новая сохранена в файле «%2»: переименуйте "
                                "нужный из них в «%3»")
                     .arg(shownName(backup), shownName(file.name()), shown);
-    else if (newKept)
+    else if (newKept == Presence::Present)
         where = QStringLiteral("Прежнего файла больше нет, а новая строка сохранена в файле «%1»: переименуйте его в "
                                "«%2»")
                     .arg(shownName(file.name()), shown);
-    else if (oldKept)
+    else if (oldKept == Presence::Present)
         where = QStringLiteral("Прежняя строка осталась в файле «%1»: переименуйте его в «%2»")
                     .arg(shownName(backup), shown);
     else
@@ -808,10 +827,14 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
             const DWORD replaceError =
                 ReplaceFileW(target.c_str(), file.name().c_str(), backup.c_str(), 0, nullptr, nullptr) ? 0
                                                                                                         : GetLastError();
-            // 1176 has put the old file back, by the contract; checked, as
-            // waiting for a retry may end in a cancel.
-            return committed(replaceError, replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
-                                               && (replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT || exists(target)));
+            // Whether a cancel may still stop the save is decided by the
+            // names, not by the code: the new file and the old one each
+            // where they were, and nothing at the backup name (1176 by the
+            // contract; a reply lost on its way back from a share may hide a
+            // replace that was done).
+            return committed(replaceError, replaceError && presence(file.name()) == Presence::Present
+                                               && presence(target) == Presence::Present
+                                               && presence(backup) == Presence::Absent);
         },
         cancel, [](DWORD e) { return heldForAMoment(e) || e == ERROR_UNABLE_TO_MOVE_REPLACEMENT; });
     if (!error) {

@@ -24,7 +24,7 @@
 
 namespace WindowsFaults {
 
-enum class Call { CreateFile, WriteFile, FlushFileBuffers, CloseHandle, ReplaceFile, MoveFile };
+enum class Call { CreateFile, WriteFile, FlushFileBuffers, CloseHandle, ReplaceFile, MoveFile, GetFileAttributes };
 
 enum class How {
     Fail,           // fails with the error
@@ -46,6 +46,7 @@ struct Fault
     std::wstring part;
     DWORD error;
     int times; // -1: every time
+    int skip;  // calls that go ahead before it strikes
 };
 
 struct State
@@ -74,6 +75,7 @@ struct Real
     decltype(&::CloseHandle) closeHandle = nullptr;
     decltype(&::ReplaceFileW) replaceFile = nullptr;
     decltype(&::MoveFileExW) moveFile = nullptr;
+    decltype(&::GetFileAttributesExW) getFileAttributes = nullptr;
 };
 
 inline Real &real()
@@ -92,6 +94,10 @@ inline std::optional<Fault> faultFor(Call call, const std::wstring &name)
     for (Fault &f : s.faults) {
         if (f.call != call || f.times == 0 || name.find(f.part) == std::wstring::npos)
             continue;
+        if (f.skip > 0) {
+            --f.skip;
+            return std::nullopt;
+        }
         ++s.hits;
         if (f.times > 0)
             --f.times;
@@ -203,6 +209,14 @@ inline BOOL WINAPI moveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
     return real().moveFile(from, to, flags);
 }
 
+// As a share that does not answer: nothing said of the file.
+inline BOOL WINAPI getFileAttributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information)
+{
+    if (const std::optional<Fault> f = faultFor(Call::GetFileAttributes, name ? name : L""))
+        return failWith(f->error);
+    return real().getFileAttributes(name, level, information);
+}
+
 // Points every import of function from kernel32.dll in the program file at
 // replacement; returns what it pointed at before.
 inline void *patchImport(const char *function, void *replacement)
@@ -251,19 +265,20 @@ inline bool install()
         return patch("CreateFileW", &createFile, r.createFile) && patch("WriteFile", &writeFile, r.writeFile)
             && patch("FlushFileBuffers", &flushFileBuffers, r.flushFileBuffers)
             && patch("CloseHandle", &closeHandle, r.closeHandle) && patch("ReplaceFileW", &replaceFile, r.replaceFile)
-            && patch("MoveFileExW", &moveFile, r.moveFile);
+            && patch("MoveFileExW", &moveFile, r.moveFile)
+            && patch("GetFileAttributesExW", &getFileAttributes, r.getFileAttributes);
     }();
     return installed;
 }
 
 // Arms a fault for calls on files whose names contain partOfName (for
 // ReplaceFileW the file replaced, for MoveFileExW the new name); times: how
-// often it strikes, -1 for always.
-inline void arm(Call call, How how, const QString &partOfName, DWORD error = 0, int times = -1)
+// often it strikes, -1 for always; skip: how many such calls go ahead first.
+inline void arm(Call call, How how, const QString &partOfName, DWORD error = 0, int times = -1, int skip = 0)
 {
     detail::State &s = detail::state();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    s.faults.push_back({call, how, partOfName.toStdWString(), error, times});
+    s.faults.push_back({call, how, partOfName.toStdWString(), error, times, skip});
 }
 
 // Lifts every fault and lets stalled calls go ahead.
