@@ -29,6 +29,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${COPYRIGHT}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\sumvera.exe"
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -43,6 +44,68 @@ Function .onVerifyInstDir
     Pop $0
     StrCmp $0 "" +2
     Abort
+FunctionEnd
+
+; The folder takes the program only where none of its names is the user's:
+; a folder holding none of them, or the one Sumvera is installed in (the
+; list of programs names it), which gets the new version. Pushes a name that
+; is in the way, or "".
+Function CheckFolder
+    Push $0
+    Push $1
+    Push $2
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCmp $0 "" check
+    GetFullPathName /SHORT $1 "$0"
+    GetFullPathName /SHORT $2 "$INSTDIR"
+    StrCmp $1 "" check
+    StrCmp $1 $2 0 check
+    IfFileExists "$INSTDIR\uninstall.exe" 0 check
+        StrCpy $0 ""
+        Goto done
+    check:
+    StrCpy $0 ""
+    IfFileExists "$INSTDIR\sumvera.exe" 0 +2
+        StrCpy $0 "sumvera.exe"
+    IfFileExists "$INSTDIR\LICENSE.txt" 0 +2
+        StrCpy $0 "LICENSE.txt"
+    IfFileExists "$INSTDIR\THIRD-PARTY-LICENSES.txt" 0 +2
+        StrCpy $0 "THIRD-PARTY-LICENSES.txt"
+    IfFileExists "$INSTDIR\uninstall.exe" 0 +2
+        StrCpy $0 "uninstall.exe"
+    done:
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+
+Function DirectoryLeave
+    Call CheckFolder
+    Pop $0
+    StrCmp $0 "" +3
+        MessageBox MB_ICONSTOP "В папке «$INSTDIR» уже есть файл «$0», и он не от установленной Sumvera: установка его не заменит. Выберите другую папку."
+        Abort
+FunctionEnd
+
+; A running Sumvera holds its file: asked to close it first, or (silently)
+; refused. Pushes "" when the program's file can be replaced, else "running".
+Function WaitForTheProgram
+    Push $0
+    retry:
+    IfFileExists "$INSTDIR\sumvera.exe" 0 free
+    ClearErrors
+    FileOpen $0 "$INSTDIR\sumvera.exe" a
+    IfErrors 0 +3
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Sumvera запущена из папки «$INSTDIR». Закройте её и нажмите «Повтор»." /SD IDCANCEL IDRETRY retry
+        Goto running
+    FileClose $0
+    free:
+    StrCpy $0 ""
+    Goto done
+    running:
+    StrCpy $0 "running"
+    done:
+    Exch $0
 FunctionEnd
 
 ; Pops a character and a text; pushes the character if the text holds it,
@@ -79,6 +142,18 @@ Section
     Pop $0
     StrCmp $0 "" +3
         MessageBox MB_ICONSTOP "Папку, в имени которой есть знак «%», выбрать нельзя: «$INSTDIR»." /SD IDOK
+        Abort
+    ; Nothing is written over a file of the user's, nor over a running
+    ; program (checked here for a silent install too).
+    Call CheckFolder
+    Pop $0
+    StrCmp $0 "" +3
+        MessageBox MB_ICONSTOP "В папке «$INSTDIR» уже есть файл «$0», и он не от установленной Sumvera: установка его не заменит. Выберите другую папку." /SD IDOK
+        Abort
+    Call WaitForTheProgram
+    Pop $0
+    StrCmp $0 "" +3
+        MessageBox MB_ICONSTOP "Sumvera запущена, и установка не может заменить её файл: ничего не изменено." /SD IDOK
         Abort
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"

@@ -33,7 +33,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${COPYRIGHT}"
 !define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Удаление завершено"
 !define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Sumvera удалена с компьютера."
 !define MUI_INSTFILESPAGE_ABORTHEADER_TEXT "Удаление прервано"
-!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "Sumvera удалена не полностью."
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "Что осталось и почему, сказано в сообщении."
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
@@ -46,22 +46,48 @@ FunctionEnd
 
 Section
     SetShellVarContext current
-    ; The Start-menu entry and the list's entry belong to the folder the
-    ; list names; an uninstall.exe copied elsewhere leaves both to it.
-    ; Compared by short names, which are the long ones where a volume has
-    ; none: the same folder may have been named either way.
+    ; Only the folder the list of programs names is Sumvera's: an
+    ; uninstall.exe copied elsewhere removes nothing there. Compared by short
+    ; names, which are the long ones where a volume has none: the same folder
+    ; may have been named either way.
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     GetFullPathName /SHORT $1 "$0"
     GetFullPathName /SHORT $2 "$INSTDIR"
-    StrCmp $1 "" files
-    StrCmp $1 $2 0 files
-        Delete "$SMPROGRAMS\Sumvera.lnk"
-        ; Windows' own places stay: the Programs folder and the Uninstall key.
-        DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    files:
+    StrCmp $1 "" +2
+    StrCmp $1 $2 listed
+        MessageBox MB_ICONSTOP "Эта программа удаления лежит не в папке, куда установлена Sumvera, и ничего здесь не удаляет: «$INSTDIR»." /SD IDOK
+        Abort
+    listed:
+    ; A running Sumvera holds its file: it is closed first, or nothing is
+    ; changed.
+    retry:
+    IfFileExists "$INSTDIR\sumvera.exe" 0 free
+    ClearErrors
+    FileOpen $3 "$INSTDIR\sumvera.exe" a
+    IfErrors 0 +4
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Sumvera запущена. Закройте её и нажмите «Повтор»." /SD IDCANCEL IDRETRY retry
+        MessageBox MB_ICONSTOP "Sumvera запущена, поэтому не удалена: ничего не изменено." /SD IDOK
+        Abort
+    FileClose $3
+    free:
     Delete "$INSTDIR\sumvera.exe"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\THIRD-PARTY-LICENSES.txt"
+    ; What could not be removed is said, and the list keeps its entry.
+    StrCpy $4 ""
+    IfFileExists "$INSTDIR\sumvera.exe" 0 +2
+        StrCpy $4 "$4 «sumvera.exe»"
+    IfFileExists "$INSTDIR\LICENSE.txt" 0 +2
+        StrCpy $4 "$4 «LICENSE.txt»"
+    IfFileExists "$INSTDIR\THIRD-PARTY-LICENSES.txt" 0 +2
+        StrCpy $4 "$4 «THIRD-PARTY-LICENSES.txt»"
+    StrCmp $4 "" removed
+        MessageBox MB_ICONSTOP "Не удалось удалить из папки «$INSTDIR»:$4." /SD IDOK
+        Abort
+    removed:
+    Delete "$SMPROGRAMS\Sumvera.lnk"
+    ; Windows' own places stay: the Programs folder and the Uninstall key.
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
     ; A running program cannot remove itself: once this one has ended, a
     ; hidden command processor removes uninstall.exe and then the folder, if
     ; nothing else is left in it (a try a second, half a minute at most). It
