@@ -155,11 +155,11 @@ void OpenDialog::accept()
 
 QString OpenDialog::quotedName(const QString &typed) const
 {
-    const QString asTyped = directory().absoluteFilePath(typed);
+    QString asTyped = directory().absoluteFilePath(typed);
     if (QFileInfo::exists(asTyped))
         return asTyped;
     if (typed.size() > 2 && typed.startsWith(u'"') && typed.endsWith(u'"') && typed.count(u'"') == 2) {
-        const QString inside = directory().absoluteFilePath(typed.mid(1, typed.size() - 2));
+        QString inside = directory().absoluteFilePath(typed.mid(1, typed.size() - 2));
         if (QFileInfo::exists(inside))
             return inside;
     }
@@ -185,7 +185,7 @@ void OpenDialog::acceptAsTyped(const QString &path)
         return;
     }
     m_accepted = info.absoluteFilePath();
-    QDialog::accept();
+    done(QDialog::Accepted); // as QDialog::accept() does, past Qt's reading of the name
 }
 
 void OpenDialog::done(int result)
