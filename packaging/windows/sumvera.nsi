@@ -27,7 +27,10 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\sumvera.exe"
+; Started from the finish page or the Start menu, the program works in the
+; user's Documents, as its file dialog shows first, not in its own folder.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartFromDocuments
 
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
@@ -108,6 +111,11 @@ Function WaitForTheProgram
     Exch $0
 FunctionEnd
 
+Function StartFromDocuments
+    SetOutPath "$DOCUMENTS"
+    Exec '"$INSTDIR\sumvera.exe"'
+FunctionEnd
+
 ; Pops a character and a text; pushes the character if the text holds it,
 ; else "".
 Function StrContains
@@ -160,7 +168,10 @@ Section
     File "/oname=LICENSE.txt" "${LICENSE}"
     File "/oname=THIRD-PARTY-LICENSES.txt" "${THIRD_PARTY}"
     File "/oname=uninstall.exe" "${UNINSTALLER}"
+    ; The shortcut's working folder is the one SetOutPath names.
+    SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\Sumvera.lnk" "$INSTDIR\sumvera.exe"
+    SetOutPath "$INSTDIR"
     ; What the list of installed programs shows.
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Sumvera"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
