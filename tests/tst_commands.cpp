@@ -193,7 +193,7 @@ private Q_SLOTS:
         RecordingRunner tasks;
         tasks.during = [&] { changeIt(ws); };
         QCOMPARE(errorOf([&] { computeHash(ws, SlotId::One, ui, tasks); }),
-                 QStringLiteral("Пока вычислялась hash-сумма файла «%1», путь или алгоритм изменились; результат не записан")
+                 QStringLiteral("Пока вычислялась hash-сумма файла «%1», изменился путь или алгоритм: результат не записан")
                      .arg(file));
         QVERIFY(ws == changed); // the change stands, the digest went nowhere
         QCOMPARE(ws.slot(SlotId::One).hash, QStringLiteral("before"));

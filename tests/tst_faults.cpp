@@ -783,7 +783,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("reason");
         QTest::newRow("EIO") << int(EIO) << QStringLiteral("ошибка ввода-вывода");
-        QTest::newRow("EAGAIN") << int(EAGAIN) << QStringLiteral("файл на время заблокирован или занят");
+        QTest::newRow("EAGAIN") << int(EAGAIN) << QStringLiteral("файл временно заблокирован или занят");
     }
     void readErrorWhileHashing()
     {

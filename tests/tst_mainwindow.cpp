@@ -584,7 +584,7 @@ private Q_SLOTS:
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.text.split(QLatin1Char('\n')),
                  (QStringList{QStringLiteral("Sumvera"), QStringLiteral("Версия 0.1.0"), QString(), QStringLiteral(SUMVERA_WEBSITE),
-                              QStringLiteral(SUMVERA_EMAIL), QString(), QStringLiteral(SUMVERA_COPYRIGHT)}));
+                              QStringLiteral(SUMVERA_EMAIL), QString(), QStringLiteral("© " SUMVERA_COPYRIGHT)}));
     }
 
     // Qt's own texts (its file dialog, its context menus, its buttons) are

@@ -300,7 +300,7 @@ void TfrmMain::N2Click()
         QStringLiteral(SUMVERA_WEBSITE),
         QStringLiteral(SUMVERA_EMAIL),
         QString(),
-        QStringLiteral(SUMVERA_COPYRIGHT),
+        QStringLiteral("© " SUMVERA_COPYRIGHT),
     };
     showMessageBox(this, QMessageBox::Information, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }

@@ -53,7 +53,7 @@ QString systemReason(int errorCode)
     case EAGAIN:
         // From a file call: a lock held for a moment, or a file that is not
         // ready to give data yet.
-        return QStringLiteral("файл на время заблокирован или занят");
+        return QStringLiteral("файл временно заблокирован или занят");
     case ENOMEM:
 #ifdef ENOBUFS
     case ENOBUFS:

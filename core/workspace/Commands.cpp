@@ -36,7 +36,7 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
     // The digest belongs to the path and algorithm it was computed for: it
     // never lands beside another file's path.
     if (ws.slot(slot).path != started.path || ws.slot(slot).bSaveFileLoaded || ws.algorithm != algorithm)
-        throw FileError(QStringLiteral("Пока вычислялась hash-сумма файла «%1», путь или алгоритм изменились; "
+        throw FileError(QStringLiteral("Пока вычислялась hash-сумма файла «%1», изменился путь или алгоритм: "
                                        "результат не записан")
                             .arg(started.path));
     setHashText(ws, slot, hash);
