@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -852,26 +851,6 @@ void removeFile(const Name &name) noexcept
     DeleteFileW(name.path);
 }
 
-namespace {
-HANDLE g_removalRequests = nullptr;
-} // namespace
-
-bool prepareRemovalRequests()
-{
-    g_removalRequests = CreateSemaphoreW(nullptr, 0, LONG_MAX, nullptr);
-    return g_removalRequests != nullptr;
-}
-
-void askForRemoval() noexcept
-{
-    ReleaseSemaphore(g_removalRequests, 1, nullptr);
-}
-
-void waitForRemovalRequest() noexcept
-{
-    WaitForSingleObject(g_removalRequests, INFINITE);
-}
-
 long long monotonicNs() noexcept
 {
     return static_cast<long long>(GetTickCount64()) * 1'000'000;
@@ -902,7 +881,6 @@ void setUpProcessSignals()
     // A drive with no medium or a lost share is an error for the program to
     // report, not a system dialog.
     SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    temporaries::startRemover();
     static const bool atExit = std::atexit(removeTemporaryFilesAtExit) == 0;
     Q_UNUSED(atExit);
 }

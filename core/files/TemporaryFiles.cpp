@@ -32,11 +32,16 @@ std::atomic<bool> g_endWaited{false};
 constexpr long long kEndWaitNs = 2'000'000'000;
 constexpr long long kRemovalNs = 200'000'000;
 
-// The remover thread: asked for removals (requests), and how many it has
-// done; while it has not started, the end removes the files itself.
+// The remover thread (POSIX): asked for removals (requests), and how many it
+// has done; while it has not started, the end removes the files itself. On
+// Windows the end removes them on its own thread: under Wine a wait for
+// another thread now and then never wakes (see scripts/lib/wine-runs.sh),
+// and the end would hang where before it waited for nothing.
 std::atomic<bool> g_removerStarted{false};
+#ifndef Q_OS_WIN
 std::atomic<int> g_removalsAsked{0};
 std::atomic<int> g_removalsDone{0};
+#endif
 
 void removeActive() noexcept
 {
@@ -107,12 +112,15 @@ void removeListed() noexcept
     // A removal the file system does not answer holds the remover, not the
     // end: what is not removed by the deadline stays under its temporary
     // name.
+#ifndef Q_OS_WIN
     const int ticket = ++g_removalsAsked;
     askForRemoval();
     while (g_removalsDone.load() < ticket && monotonicNs() < deadline)
         pauseAMillisecond();
+#endif
 }
 
+#ifndef Q_OS_WIN
 void startRemover()
 {
     if (g_removerStarted.load() || !prepareRemovalRequests())
@@ -131,6 +139,7 @@ void startRemover()
     }
     g_removerStarted = true;
 }
+#endif
 
 void startAgainAfterTheEnd() noexcept
 {

@@ -99,8 +99,10 @@ private:
 // removals themselves run on the remover thread, where one was started.
 void removeListed() noexcept;
 
-// Starts the remover thread, once; for the program's start.
+#ifndef Q_OS_WIN
+// Starts the remover thread, once; for the program's start (POSIX).
 void startRemover();
+#endif
 
 // For tests that run the program's end and then go on in the same process:
 // saves may create temporary files again, and the next end waits again.
@@ -134,12 +136,14 @@ void rewriteInPlace(InPlaceFile &file, const QString &path, const QByteArray &co
 
 // Removes the file an entry names; safe in a signal handler.
 void removeFile(const Name &name) noexcept;
+#ifndef Q_OS_WIN
 // Requests to the remover thread: made ready once before it starts (false:
 // they cannot be, and the end removes the files itself), asked for (safe in
 // a signal handler), waited for on the remover thread.
 bool prepareRemovalRequests();
 void askForRemoval() noexcept;
 void waitForRemovalRequest() noexcept;
+#endif
 // A monotonic clock in nanoseconds, and a pause of about a millisecond; both
 // safe in a signal handler.
 long long monotonicNs() noexcept;
