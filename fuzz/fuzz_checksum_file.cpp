@@ -1,6 +1,6 @@
 // libFuzzer target: the checksum-file reader, the program's own, on any
 // bytes, read in chunks whose size the input chooses, so that chunk ends fall
-// everywhere (between CR and LF, inside a UTF-8 sequence). Reading must not
+// everywhere (between CR and LF, inside a UTF-8 sequence or a UTF-16 unit). Reading must not
 // crash, must give the same line whatever the chunk size, must agree with a
 // plain decoding of the bytes before the first LF, and the split must put
 // the line back together exactly.
@@ -33,14 +33,34 @@ const QString &scratchFile()
     return name;
 }
 
-// What the first line must be, said the simplest way.
+// What the first line must be, said the simplest way: UTF-16 after its
+// byte-order mark, unit by unit, else UTF-8, byte by byte; U+0000 as U+FFFD.
 QString expectedLine(const QByteArray &content)
 {
-    QByteArray line = content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
-    line.replace("\r", "");
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(line);
+    const bool littleEndian = content.startsWith("\xff\xfe"), bigEndian = content.startsWith("\xfe\xff");
+    QByteArray line;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    if (littleEndian || bigEndian) {
+        encoding = littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        bool lineFeed = false;
+        qsizetype i = 0;
+        for (; i + 1 < content.size() && !lineFeed; i += 2) {
+            const auto first = uchar(content[i]), second = uchar(content[i + 1]);
+            const int unit = littleEndian ? second << 8 | first : first << 8 | second;
+            lineFeed = unit == '\n';
+            if (!lineFeed && unit != '\r')
+                line += content.mid(i, 2);
+        }
+        if (!lineFeed && i < content.size())
+            line += content.back(); // half a unit at the end
+    } else {
+        line = content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
+        line.replace("\r", "");
+    }
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(line);
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    return text;
 }
 
 } // namespace

@@ -160,6 +160,21 @@ void endStuckChild(QProcess &child, const TestFolder &dir, int signal, long thre
     }
 }
 
+// Runs the program's end twice, as the window's end and the exit after it
+// do, prints how long each took in milliseconds, and ends the process
+// without anything more (the stuck calls stay stuck).
+[[noreturn]] void timeTheEndTwice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    removeTemporaryFiles();
+    const qint64 first = clock.restart();
+    removeTemporaryFiles();
+    std::printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 // The child of programEndWaitsOnceForStuckCreations: three saves stuck
 // creating their temporary files (a dead share), then the program's end
 // twice, as the window's end and the exit after it run it; prints how long
@@ -177,14 +192,7 @@ int sweepWhileCreationsStall(const QString &folder)
     }
     while (FaultShim::stalled() < 3)
         ::usleep(1000);
-    QElapsedTimer clock;
-    clock.start();
-    removeTemporaryFiles();
-    const qint64 first = clock.restart();
-    removeTemporaryFiles();
-    std::printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(clock.elapsed()));
-    std::fflush(stdout);
-    std::_Exit(0); // the stuck saves stay stuck
+    timeTheEndTwice();
 }
 
 // The child of endTakesItsDeadlineWhateverTheFileSystemDoes: a save stuck in
@@ -211,14 +219,7 @@ int endWhileRemovalStalls(const QString &folder, const QByteArray &how)
         for (;;)
             ::pause();
     }
-    QElapsedTimer clock;
-    clock.start();
-    removeTemporaryFiles();
-    const qint64 first = clock.restart();
-    removeTemporaryFiles();
-    std::printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(clock.elapsed()));
-    std::fflush(stdout);
-    std::_Exit(0); // the stuck calls stay stuck
+    timeTheEndTwice();
 }
 
 // The child process of threadsRunOut: gives up root (a process limit does
