@@ -76,13 +76,14 @@ Section
     ; What could not be removed is said, and the list keeps its entry.
     StrCpy $4 ""
     IfFileExists "$INSTDIR\sumvera.exe" 0 +2
-        StrCpy $4 "$4 «sumvera.exe»"
+        StrCpy $4 "$4, «sumvera.exe»"
     IfFileExists "$INSTDIR\LICENSE.txt" 0 +2
-        StrCpy $4 "$4 «LICENSE.txt»"
+        StrCpy $4 "$4, «LICENSE.txt»"
     IfFileExists "$INSTDIR\THIRD-PARTY-LICENSES.txt" 0 +2
-        StrCpy $4 "$4 «THIRD-PARTY-LICENSES.txt»"
+        StrCpy $4 "$4, «THIRD-PARTY-LICENSES.txt»"
     StrCmp $4 "" removed
-        MessageBox MB_ICONSTOP "Не удалось удалить из папки «$INSTDIR»:$4." /SD IDOK
+        StrCpy $4 $4 "" 2 ; without the first ", "
+        MessageBox MB_ICONSTOP "Не удалось удалить из папки «$INSTDIR»: $4." /SD IDOK
         Abort
     removed:
     Delete "$SMPROGRAMS\Sumvera.lnk"
