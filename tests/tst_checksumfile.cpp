@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("reason");
         QTest::newRow("target is a folder") << QStringLiteral("folder") << reason::kIsFolder;
-        QTest::newRow("folder is missing") << QStringLiteral("no-folder") << QStringLiteral("нет такого файла или папки");
+        QTest::newRow("folder is missing") << QStringLiteral("no-folder") << QStringLiteral("папки «GONE» нет");
 #ifdef Q_OS_UNIX
         QTest::newRow("write fails part-way") << QStringLiteral("fsize") << QStringLiteral("файл слишком большой");
         QTest::newRow("read-only folder and file") << QStringLiteral("read-only") << QStringLiteral("нет прав доступа");
@@ -416,7 +416,8 @@ private Q_SLOTS:
         }
         const QString aimedAt = how == QLatin1String("no-folder") ? dir.path(QStringLiteral("gone/f.checksum")) : target;
         const QStringList before = dir.entries();
-        const QString expected = QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(aimedAt, reason);
+        const QString expected = QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                                     .arg(aimedAt, QString(reason).replace(QLatin1String("GONE"), dir.path(QStringLiteral("gone"))));
 
         if (how == QLatin1String("folder") || how == QLatin1String("no-folder")) {
             QCOMPARE(errorOf([&] { writeChecksumFile(aimedAt, kNewLine); }), expected);

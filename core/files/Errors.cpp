@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sumvera {
@@ -153,6 +154,16 @@ QString systemReason(int errorCode)
     default:
         return QStringLiteral("системная ошибка с кодом %1").arg(errorCode);
     }
+}
+
+QString missingFolder(const QString &path)
+{
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    slash = std::max(slash, path.lastIndexOf(QLatin1Char('\\')));
+#endif
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? path.left(1) : path.left(slash);
+    return QStringLiteral("папки «%1» нет").arg(folder);
 }
 
 void throwFileError(const QString &action, const QString &fileName, const QString &reason)

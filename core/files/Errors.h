@@ -52,6 +52,11 @@ inline const QString kNulInName =
     QStringLiteral("в пути есть нулевой знак (U+0000), такое имя нельзя передать системе");
 } // namespace reason
 
+// A save whose folder is not there: «папки «…» нет», the folder as path
+// names it (the part before its last separator), rather than the system's
+// «нет такого файла или папки», which would seem to speak of the file saved.
+QString missingFolder(const QString &path);
+
 // The reason for a system error code (errno), in Russian for every code;
 // codes the program has no words for are named by their number.
 QString systemReason(int errorCode);

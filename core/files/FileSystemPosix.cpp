@@ -508,6 +508,8 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     // Everything happens relative to the folder, so that the temporary file,
     // the rename and the sync all concern the same directory.
     const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir && errno == ENOENT)
+        throwFileError(action::kSave, path, missingFolder(path));
     if (!dir)
         throwSystemError(action::kSave, path, errno);
     if (const int error = checkDescriptorHeadroom(dir.get()))

@@ -725,6 +725,8 @@ void replaceFile(const QString &path, const QByteArray &content, Cancellation *c
     // What stands at the name itself, a link not followed.
     WIN32_FILE_ATTRIBUTE_DATA old{};
     const bool haveOld = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &old);
+    if (!haveOld && GetLastError() == ERROR_PATH_NOT_FOUND)
+        throwFileError(action::kSave, path, missingFolder(path));
     if (!haveOld && GetLastError() != ERROR_FILE_NOT_FOUND)
         throwWindowsError(action::kSave, path, GetLastError());
     // A folder, a junction or a link to a folder: Windows cannot put a file
