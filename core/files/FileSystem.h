@@ -99,9 +99,10 @@ private:
 };
 
 // For the program's end (the window's, an exit, a handled signal): waits,
-// 2 s at most in all and only on the first call, for temporary files being
+// 1.8 s at most in all and only on the first call, for temporary files being
 // created and rewrites in place under way; removes every temporary file a
-// save has created and not yet renamed or removed; and lets no save create
+// save has created and not yet renamed or removed (on POSIX on a thread of
+// its own, the whole end taking 2 s at most); and lets no save create
 // one, or begin a rewrite in place, any more. Safe in a signal handler, on
 // any thread. (The QFile fallback keeps no list: nothing to do there.)
 void removeTemporaryFiles() noexcept;

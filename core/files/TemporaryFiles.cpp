@@ -37,8 +37,8 @@ constexpr long long kRemovalNs = 200'000'000;
 // Windows the end removes them on its own thread: under Wine a wait for
 // another thread now and then never wakes (see scripts/lib/wine-runs.sh),
 // and the end would hang where before it waited for nothing.
-std::atomic<bool> g_removerStarted{false};
 #ifndef Q_OS_WIN
+std::atomic<bool> g_removerStarted{false};
 std::atomic<int> g_removalsAsked{0};
 std::atomic<int> g_removalsDone{0};
 #endif
@@ -105,19 +105,19 @@ void removeListed() noexcept
     waitWhile([] { return g_rewrites.load() > 0; });
     for (Entry &entry : g_entries)
         waitWhile([&] { return entry.m_state.load() == Entry::kCreating; });
-    if (!g_removerStarted.load()) {
-        removeActive();
-        return;
-    }
+#ifndef Q_OS_WIN
     // A removal the file system does not answer holds the remover, not the
     // end: what is not removed by the deadline stays under its temporary
     // name.
-#ifndef Q_OS_WIN
-    const int ticket = ++g_removalsAsked;
-    askForRemoval();
-    while (g_removalsDone.load() < ticket && monotonicNs() < deadline)
-        pauseAMillisecond();
+    if (g_removerStarted.load()) {
+        const int ticket = ++g_removalsAsked;
+        askForRemoval();
+        while (g_removalsDone.load() < ticket && monotonicNs() < deadline)
+            pauseAMillisecond();
+        return;
+    }
 #endif
+    removeActive();
 }
 
 #ifndef Q_OS_WIN

@@ -94,9 +94,10 @@ private:
 };
 
 // The removal of every listed file, once the program's end has waited for
-// creations and rewrites under way (FileSystem.h: removeTemporaryFiles). It
-// takes 2 s at most (a later call 0.2 s), whatever the file system does: the
-// removals themselves run on the remover thread, where one was started.
+// creations and rewrites under way (FileSystem.h: removeTemporaryFiles).
+// Where the remover thread was started (POSIX) it takes 2 s at most (a later
+// call 0.2 s), whatever the file system does; elsewhere the removals run on
+// the calling thread, after the same waiting.
 void removeListed() noexcept;
 
 #ifndef Q_OS_WIN

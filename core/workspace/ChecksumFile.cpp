@@ -77,21 +77,29 @@ bool FirstLine::addUtf8(QByteArrayView piece)
 bool FirstLine::addUtf16(QByteArrayView piece)
 {
     const bool littleEndian = m_encoding == Encoding::Utf16Le;
-    for (qsizetype i = 0; i < piece.size() && !tooLong(); ++i) {
-        m_pending.append(piece[i]);
-        if (m_pending.size() < 2)
-            continue;
-        const auto low = uchar(m_pending[littleEndian ? 0 : 1]), high = uchar(m_pending[littleEndian ? 1 : 0]);
+    // One unit of the line: false once it is the line feed.
+    const auto take = [&](char first, char second) {
+        const auto low = uchar(littleEndian ? first : second), high = uchar(littleEndian ? second : first);
         const char16_t unit = char16_t(high << 8 | low);
-        if (unit == u'\n') {
-            m_pending.clear();
-            m_complete = true;
-            return false;
-        }
-        if (unit != u'\r')
-            m_bytes.append(m_pending);
+        m_complete = unit == u'\n';
+        if (!m_complete && unit != u'\r')
+            m_bytes.append(first).append(second);
+        return !m_complete;
+    };
+    qsizetype i = 0;
+    if (!m_pending.isEmpty() && !piece.isEmpty()) { // a unit split between two pieces
+        const char first = m_pending.at(0);
         m_pending.clear();
+        i = 1;
+        if (!take(first, piece[0]))
+            return false;
     }
+    for (; i + 1 < piece.size() && !tooLong(); i += 2) {
+        if (!take(piece[i], piece[i + 1]))
+            return false;
+    }
+    if (i + 1 == piece.size() && !tooLong())
+        m_pending = QByteArray(1, piece[i]);
     return !tooLong();
 }
 
