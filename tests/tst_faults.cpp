@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <csignal>
@@ -73,9 +74,10 @@ int saveAndGetStuck(int argc, char **argv, const QString &folder, const QByteArr
         std::signal(SIGUSR1, SIG_IGN);
     QApplication app(argc, argv);
     setUpApplication();
+    // "fuse": the folder's file system stalls the write itself (stallfs).
     if (inPlace)
         FaultShim::arm("stall-ftruncate", QStringLiteral("f.bin.checksum"));
-    else
+    else if (how != "fuse")
         FaultShim::arm("stall-fsync", QStringLiteral(".f.bin.checksum."));
     ScriptedMain window;
     window.show();
@@ -509,6 +511,58 @@ private Q_SLOTS:
         QCOMPARE(saved.trimmed(), kNewLine.toLatin1());
         QVERIFY2(saved.size() <= kNewLine.size() + 2, saved.constData());
         QCOMPARE(TestFolder::read(dir.path(QStringLiteral("other"))), saved);
+    }
+
+    // A rewrite in place whose write the file system answers 3 s late (past
+    // the end's 2 s), the program ended by SIGTERM meanwhile. The writing
+    // thread leaves the write only when the answer comes, whatever ends the
+    // process: giving up at 2 s would end the program no sooner and would
+    // leave the new line followed by the old one's tail.
+    void rewriteStalledInTheFileSystemEndsWhole()
+    {
+#ifndef SUMVERA_STALLFS
+        QSKIP("built without libfuse3: no stalling file system");
+#else
+        if (!QFile::exists(QStringLiteral("/dev/fuse")))
+            QSKIP("no /dev/fuse here");
+        TestFolder backing;
+        TestFolder mount;
+        backing.write(QStringLiteral("f.bin"), QByteArray("abc"));
+        const QByteArray longOld = "SHA512:" + QByteArray(128, '0') + "\n";
+        const QString target = backing.write(QStringLiteral("f.bin.checksum"), longOld);
+        QProcess fs;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LD_PRELOAD"));
+        fs.setProcessEnvironment(environment);
+        fs.start(QStringLiteral(SUMVERA_STALLFS), {backing.path(QString()), mount.path(QString()), QStringLiteral("3")});
+        QVERIFY(fs.waitForStarted());
+        const bool mounted = QTest::qWaitFor([&] { return QFile::exists(mount.path(QStringLiteral("f.bin"))); }, 5000);
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), mount.path(QString())});
+            if (!fs.waitForFinished(5000))
+                fs.kill();
+        });
+        if (!mounted)
+            QSKIP(qPrintable(QStringLiteral("FUSE cannot mount here: ") + QString::fromLocal8Bit(fs.readAllStandardError())));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-and-get-stuck"), mount.path(QString()), QStringLiteral("fuse")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(fs.waitForReadyRead(30000), child.readAllStandardError().constData());
+        QCOMPARE(fs.readAllStandardOutput().trimmed(), QByteArray("stalled"));
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+        const bool ended = child.waitForFinished(30000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the program did not end");
+        qInfo("ended %lld ms after SIGTERM", static_cast<long long>(clock.elapsed()));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.exitCode(), SIGTERM);
+        QCOMPARE(TestFolder::read(target).trimmed(), kNewLine.toLatin1());
+#endif
     }
 
     // A signal the program was started with ignored (as nohup ignores

@@ -99,10 +99,12 @@ private:
 };
 
 // For the program's end (the window's, an exit, a handled signal): waits,
-// 1.8 s at most in all and only on the first call, for temporary files being
-// created and rewrites in place under way; removes every temporary file a
+// only on the first call, 1.8 s at most for temporary files being created
+// and 30 s at most for a rewrite in place under way (whose thread a stalled
+// write keeps in the kernel that long anyway); removes every temporary file a
 // save has created and not yet renamed or removed (on POSIX on a thread of
-// its own, the whole end taking 2 s at most); and lets no save create
+// its own, the whole end taking 2 s at most unless a rewrite was under way);
+// and lets no save create
 // one, or begin a rewrite in place, any more. Safe in a signal handler, on
 // any thread. (The QFile fallback keeps no list: nothing to do there.)
 void removeTemporaryFiles() noexcept;

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 #include <thread>
@@ -31,6 +32,12 @@ std::atomic<bool> g_endWaited{false};
 // part alone.
 constexpr long long kEndWaitNs = 2'000'000'000;
 constexpr long long kRemovalNs = 200'000'000;
+// A rewrite in place under way is waited for longer: its thread leaves a
+// file system's write only when the file system answers, whatever ends the
+// process (a FUSE write stalled 3 s or 6 s ended the program 3 s or 6 s
+// after SIGTERM all the same), so giving up at 2 s ended the program no
+// sooner and left the new line followed by the old one's tail.
+constexpr long long kRewriteWaitNs = 30'000'000'000;
 
 // The remover thread (POSIX): asked for removals (requests), and how many it
 // has done; while it has not started, the end removes the files itself. On
@@ -97,14 +104,18 @@ void removeListed() noexcept
 {
     g_ending = true;
     const bool mayWait = !g_endWaited.exchange(true);
-    const long long deadline = monotonicNs() + (mayWait ? kEndWaitNs : kRemovalNs);
-    const auto waitWhile = [&](auto busy) {
-        while (mayWait && busy() && monotonicNs() < deadline - kRemovalNs)
+    const long long start = monotonicNs();
+    long long deadline = start + (mayWait ? kEndWaitNs : kRemovalNs);
+    const auto waitWhile = [&](auto busy, long long until) {
+        while (mayWait && busy() && monotonicNs() < until)
             pauseAMillisecond();
     };
-    waitWhile([] { return g_rewrites.load() > 0; });
     for (Entry &entry : g_entries)
-        waitWhile([&] { return entry.m_state.load() == Entry::kCreating; });
+        waitWhile([&] { return entry.m_state.load() == Entry::kCreating; }, deadline - kRemovalNs);
+    if (mayWait && g_rewrites.load() > 0) {
+        waitWhile([] { return g_rewrites.load() > 0; }, start + kRewriteWaitNs);
+        deadline = std::max(deadline, monotonicNs() + kRemovalNs);
+    }
 #ifndef Q_OS_WIN
     // A removal the file system does not answer holds the remover, not the
     // end: what is not removed by the deadline stays under its temporary

@@ -96,7 +96,8 @@ private:
 // The removal of every listed file, once the program's end has waited for
 // creations and rewrites under way (FileSystem.h: removeTemporaryFiles).
 // Where the remover thread was started (POSIX) it takes 2 s at most (a later
-// call 0.2 s), whatever the file system does; elsewhere the removals run on
+// call 0.2 s), whatever the file system does, unless a rewrite in place was
+// under way (30 s at most then); elsewhere the removals run on
 // the calling thread, after the same waiting.
 void removeListed() noexcept;
 
