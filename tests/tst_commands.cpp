@@ -60,13 +60,14 @@ private Q_SLOTS:
         const QString file = dir.write(QStringLiteral("abc.txt"), QByteArray("abc"));
         Workspace ws = withFile(file);
         ws.slot(SlotId::One).hash = QStringLiteral("OLD UPPER");
-        ws.slot(SlotId::Two) = {QStringLiteral("x"), QStringLiteral("y"), true};
+        ws.slot(SlotId::Two) = {QStringLiteral("x"), QStringLiteral("y"), true, {}};
         ws.result = kIdentical; // a verdict stays until the next comparison
         Workspace expected = ws;
         FakeDialogs ui;
         RecordingRunner tasks;
         computeHash(ws, SlotId::One, ui, tasks);
         expected.slot(SlotId::One).hash = kAbcSha256;
+        expected.slot(SlotId::One).computedWith = Algorithm::Sha256; // what the advice to compute again needs
         QVERIFY(ws == expected);
         QVERIFY(ui.asked.isEmpty());
         QCOMPARE(tasks.seen.size(), 1);
@@ -237,7 +238,7 @@ private Q_SLOTS:
         TestFolder dir;
         const QString path = dir.path(QStringLiteral("data.bin "));
         Workspace ws;
-        ws.slot(SlotId::Two) = {path, QStringLiteral("\t") + kAbcMd5 + QStringLiteral("  "), false};
+        ws.slot(SlotId::Two) = {path, QStringLiteral("\t") + kAbcMd5 + QStringLiteral("  "), false, {}};
         ws.algorithm = Algorithm::Md5;
         const Workspace before = ws;
         RecordingRunner tasks;
@@ -339,8 +340,8 @@ private Q_SLOTS:
             dir.write(QStringLiteral("data.iso.checksum"), checksum);
 
         Workspace ws;
-        ws.slot(n) = {QStringLiteral("old path"), QStringLiteral("old hash"), true};
-        ws.slot(opposite(n)) = {QStringLiteral("other path"), QStringLiteral("other hash"), otherFlagBefore};
+        ws.slot(n) = {QStringLiteral("old path"), QStringLiteral("old hash"), true, {}};
+        ws.slot(opposite(n)) = {QStringLiteral("other path"), QStringLiteral("other hash"), otherFlagBefore, {}};
         ws.algorithm = Algorithm::Md5;
         ws.caseSensitive = true;
         FakeDialogs ui;
@@ -404,8 +405,8 @@ private Q_SLOTS:
         const QString data = dir.write(QStringLiteral("d.bin"), QByteArray("abc"));
         const QString checksum = dir.write(QStringLiteral("d.bin.checksum"), QByteArray("MD5:x\r\n"));
         Workspace ws;
-        ws.slot(SlotId::One) = {QStringLiteral("p1"), QStringLiteral("h1"), false};
-        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), true};
+        ws.slot(SlotId::One) = {QStringLiteral("p1"), QStringLiteral("h1"), false, {}};
+        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), true, {}};
         ws.algorithm = Algorithm::Sha1;
         ws.result = kDifferent;
         const Workspace before = ws;
@@ -441,8 +442,8 @@ private Q_SLOTS:
         const QString data = dir.write(QStringLiteral("d.bin"), QByteArray("abc"));
         dir.write(QStringLiteral("d.bin.checksum"), QByteArray("MD5:x\r\n"));
         Workspace ws;
-        ws.slot(SlotId::One) = {data, QStringLiteral("h1"), false};
-        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), false};
+        ws.slot(SlotId::One) = {data, QStringLiteral("h1"), false, {}};
+        ws.slot(SlotId::Two) = {QStringLiteral("p2"), QStringLiteral("h2"), false, {}};
         ws.algorithm = Algorithm::Sha1;
         const Workspace before = ws;
         FakeDialogs ui;
@@ -482,7 +483,7 @@ private Q_SLOTS:
         if (lookalike)
             dir.write(QStringLiteral("a\ufffd.bin"), QByteArray("abc"));
         Workspace ws;
-        ws.slot(SlotId::One) = {shown, QString(), false};
+        ws.slot(SlotId::One) = {shown, QString(), false, {}};
         ws.algorithm = Algorithm::Sha256;
         const Workspace before = ws;
         FakeDialogs ui;

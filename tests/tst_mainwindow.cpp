@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
@@ -127,6 +128,11 @@ private:
     }
     QLineEdit *edit(int n) { return child<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
     QLabel *result() { return child<QLabel>(QStringLiteral("Label3")); }
+    QDialog *explanationWindow() { return child<QDialog>(QStringLiteral("ExplanationWindow")); }
+    QString explanationText()
+    {
+        return child<QTextBrowser>(QStringLiteral("explanationText"))->toPlainText();
+    }
     QComboBox *combo() { return child<QComboBox>(QStringLiteral("ComboBox1")); }
     bool enabled(const char *name) { return child(QString::fromLatin1(name))->isEnabled(); }
     void click(const char *name)
@@ -1007,11 +1013,16 @@ private Q_SLOTS:
             return all.size() == 1 ? all.first() : nullptr;
         };
 
-        QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(renderedText(QToolTip::text()).simplified(),
+        edit(2)->setFocus();
+        QTest::keyClick(edit(2), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(explanationWindow() && explanationWindow()->isVisible());
+        QTRY_VERIFY(explanationWindow()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(explanationWindow()->windowTitle(), QStringLiteral("Объяснение результата"));
+        QCOMPARE(explanationText(),
                  QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter)."));
-        QToolTip::hideText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!explanationWindow()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), edit(2));
 
         edit(2)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
         edit(4)->setText(QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85"));
@@ -1032,32 +1043,144 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), edit(4));
 
         QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
-        QTRY_VERIFY(QToolTip::isVisible());
-        // The tooltip wraps long lines at spaces, at about 70 characters.
-        QCOMPARE(withoutSpaces(renderedText(QToolTip::text())), withoutSpaces(w->workspace().explanation));
-        const QFontMetrics metrics(QToolTip::font());
-        const QStringList lines = renderedText(QToolTip::text()).split(QLatin1Char('\n'));
-        QVERIFY(lines.size() > w->workspace().explanation.count(QLatin1Char('\n')) + 1); // some were wrapped
-        for (const QString &line : lines)
-            QVERIFY2(metrics.horizontalAdvance(line) <= 70 * metrics.averageCharWidth(), qPrintable(line));
+        QTRY_VERIFY(explanationWindow()->isVisible());
+        QCOMPARE(explanationWindow()->windowTitle(), QStringLiteral("Почему «Разные»"));
+        QCOMPARE(explanationText(), w->workspace().explanation);
+        QTRY_VERIFY(explanationWindow()->isAncestorOf(QApplication::focusWidget()));
+        // Within the screen, beside the main window where there is room
+        // (the off-screen platform's screen is 800 pixels wide: there is not).
+        const QRect available = w->screen()->availableGeometry();
+        QVERIFY(available.contains(explanationWindow()->frameGeometry()));
+        if (available.width() >= w->frameGeometry().width() + explanationWindow()->frameGeometry().width() + 8)
+            QVERIFY(!explanationWindow()->frameGeometry().intersects(w->frameGeometry()));
         QCOMPARE(shown, before + 2);
         QVERIFY(announcement()); // the one before is gone
-        QCOMPARE(QApplication::focusWidget(), edit(4));
-        QTest::keyClick(edit(4), Qt::Key_Escape);
-        QTRY_VERIFY(!QToolTip::isVisible());
-        // The selector keeps its choice; Esc there hides the explanation too.
+        QAccessibleInterface *again = QAccessible::queryAccessibleInterface(announcement());
+        QCOMPARE(again->text(QAccessible::Name), QStringLiteral("Результат сравнения: Разные"));
+        QCOMPARE(again->text(QAccessible::Description), w->workspace().explanation);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!explanationWindow()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), edit(4));
+        // The selector keeps its choice when the window opens from it and
+        // Esc closes it.
         combo()->setCurrentIndex(1);
         combo()->setFocus();
         QTest::keyClick(combo(), Qt::Key_F1, Qt::ShiftModifier);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QTest::keyClick(combo(), Qt::Key_Escape);
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY(explanationWindow()->isVisible());
+        QTRY_VERIFY(explanationWindow()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!explanationWindow()->isVisible());
         QCOMPARE(combo()->currentIndex(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), combo());
+        // A click on the result line opens it too.
+        QTest::mouseClick(result(), Qt::LeftButton);
+        QTRY_VERIFY(explanationWindow()->isVisible());
+        // An edit withdraws the explanation, and the open window says so.
+        edit(4)->setText(edit(4)->text() + QStringLiteral("0"));
+        QVERIFY2(explanationText().startsWith(QStringLiteral("Hash-суммы изменились после сравнения")),
+                 qPrintable(explanationText()));
+        explanationWindow()->close();
 
         // The way there is told beside the result line.
         QVERIFY(child(QStringLiteral("Button3"))->toolTip().contains(QStringLiteral("Shift+F1")));
         QCOMPARE(QAccessible::queryAccessibleInterface(child(QStringLiteral("Button3")))->text(QAccessible::Description),
                  child(QStringLiteral("Button3"))->toolTip());
+    }
+
+    // The explanation window's buttons: each appears only where the reading
+    // established what it gives, and pressed by keyboard gives that verdict;
+    // an edit of a field is one step that Ctrl+Z takes back.
+    void explanationWindowActs_data()
+    {
+        QTest::addColumn<QString>("a");            // field 1; "computed": Σ on abc.bin with SHA256
+        QTest::addColumn<QString>("b");            // field 2
+        QTest::addColumn<QString>("algorithm");    // selected before the comparison
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("button");       // the only action shown; empty: none
+        QTest::addColumn<int>("edited");           // the hash field the action edits (2, 4), or 0
+        const QString other = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("tool line") << kAbcSha256 << kAbcSha256 + QStringLiteral("  abc.bin") << QStringLiteral("SHA256")
+                                   << false << QStringLiteral("keepOnly2") << 4;
+        QTest::newRow("list with the file's line")
+            << kAbcSha256 << other + QStringLiteral("  x.iso\n") + kAbcSha256.toUpper() + QStringLiteral(" *abc.bin\n")
+            << QStringLiteral("SHA256") << false << QStringLiteral("keepOnly2") << 4;
+        QTest::newRow("both fields") << QStringLiteral("SHA256: ") + kAbcSha256
+                                     << kAbcSha256 + QStringLiteral("  abc.bin") << QStringLiteral("SHA256") << false
+                                     << QStringLiteral("keepBoth") << 2;
+        QTest::newRow("case difference") << kAbcSha256 << kAbcSha256.toUpper() << QStringLiteral("SHA256") << true
+                                         << QStringLiteral("dropCase") << 0;
+        QTest::newRow("computed with another algorithm")
+            << QStringLiteral("computed") << QStringLiteral("900150983cd24fb0d6963f7d28e17f72") << QStringLiteral("MD5")
+            << false << QStringLiteral("recompute1") << 0;
+        QTest::newRow("another file") << kAbcSha256 << other << QStringLiteral("SHA256") << false << QString() << 0;
+        QTest::newRow("another length") << kAbcSha256 << QStringLiteral("900150983cd24fb0d6963f7d28e17f72")
+                                        << QStringLiteral("SHA256") << false << QString() << 0;
+        QTest::newRow("tool line of another file") << kAbcSha256 << other + QStringLiteral("  abc.bin")
+                                                   << QStringLiteral("SHA256") << false << QString() << 0;
+    }
+    void explanationWindowActs()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, algorithm);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, button);
+        QFETCH(int, edited);
+        TestFolder dir;
+        edit(1)->setText(dir.write(QStringLiteral("abc.bin"), QByteArray("abc")));
+        if (a == QLatin1String("computed")) {
+            combo()->setCurrentIndex(combo()->findText(QStringLiteral("SHA256")));
+            QTest::keyClick(edit(1), Qt::Key_H, Qt::ControlModifier);
+            QCOMPARE(edit(2)->text(), kAbcSha256);
+        } else {
+            edit(2)->setText(a);
+        }
+        combo()->setCurrentIndex(combo()->findText(algorithm));
+        child<QCheckBox>(QStringLiteral("cbCheckRegister"))->setChecked(caseSensitive);
+        edit(4)->setText(b);
+        const QString before = edited ? edit(edited)->text() : QString();
+        edit(4)->setFocus();
+        QTest::keyClick(edit(4), Qt::Key_Return);
+        QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
+        QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(explanationWindow() && explanationWindow()->isVisible());
+        QTRY_VERIFY(explanationWindow()->isAncestorOf(QApplication::focusWidget()));
+        QStringList shown;
+        for (const QPushButton *action : explanationWindow()->findChildren<QPushButton *>()) {
+            if (action->isVisible() && !action->objectName().startsWith(QLatin1String("copy")) && !action->objectName().isEmpty())
+                shown << action->objectName();
+        }
+        QCOMPARE(shown, button.isEmpty() ? QStringList() : QStringList{button});
+        if (button.isEmpty())
+            return;
+        // Tab to it, then Space, as a keyboard user does.
+        auto *action = child<QPushButton>(button);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != action; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), action);
+        QTest::keyClick(action, Qt::Key_Space);
+        QTRY_COMPARE(result()->text(), QStringLiteral("Результат сравнения: Идентичны"));
+        QCOMPARE(explanationWindow()->windowTitle(), QStringLiteral("Почему «Идентичны»"));
+        if (edited) {
+            QVERIFY(edit(edited)->text() != before);
+            QTest::keyClick(edit(edited), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(edit(edited)->text(), before);
+        }
+    }
+
+    // The digits read are there to copy.
+    void explanationWindowCopiesTheDigits()
+    {
+        edit(2)->setText(kAbcSha256);
+        edit(4)->setText(QStringLiteral("SHA256 (abc.bin) = ") + kAbcSha256);
+        QTest::keyClick(edit(4), Qt::Key_Return);
+        QTest::keyClick(edit(4), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(explanationWindow() && explanationWindow()->isVisible());
+        QCOMPARE(child<QLineEdit>(QStringLiteral("digits2"))->text(), kAbcSha256);
+        QApplication::clipboard()->clear();
+        child<QPushButton>(QStringLiteral("copy2"))->setFocus();
+        QTest::keyClick(child<QPushButton>(QStringLiteral("copy2")), Qt::Key_Space);
+        QCOMPARE(QApplication::clipboard()->text(), kAbcSha256);
     }
 
     // The verdict and why: the result line's text is its accessible name,
@@ -1114,8 +1237,11 @@ private Q_SLOTS:
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Результат сравнения: Идентичны"));
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QVERIFY(result()->accessibleName().isEmpty());
+        // The description, as the tooltip, ends with the way to the window.
+        const QString windowHint =
+            QStringLiteral("\nОкно с объяснением и кнопками для исправления — Shift+F1 или щелчок по строке результата.");
         QCOMPARE(iface->text(QAccessible::Description),
-                 QStringLiteral("Совпадают все 3 знака (регистр латинских букв не учитывался)."));
+                 QStringLiteral("Совпадают все 3 знака (регистр латинских букв не учитывался).") + windowHint);
 
         // Markup in a hash is shown as typed, in the tooltip as everywhere.
         const QString sum = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -1124,7 +1250,7 @@ private Q_SLOTS:
         click("Button3");
         QCOMPARE(result()->text(), QStringLiteral("Результат сравнения: Разные"));
         const QString why = iface->text(QAccessible::Description);
-        QCOMPARE(why, w->workspace().explanation);
+        QCOMPARE(why, w->workspace().explanation + windowHint);
         QVERIFY2(why.contains(QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «<b>» перед ней, «</b>» после неё.")),
                  qPrintable(why));
         QCOMPARE(withoutSpaces(renderedText(result()->toolTip())), withoutSpaces(why)); // wrapped, never changed

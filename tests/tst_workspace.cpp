@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, hash2);
         QFETCH(bool, algorithm);
         Workspace ws;
-        ws.slot(SlotId::One) = {path1, hash1, loaded1};
+        ws.slot(SlotId::One) = {path1, hash1, loaded1, {}};
         ws.slot(SlotId::Two).hash = hash2;
         if (algorithm)
             ws.algorithm = Algorithm::Md5;
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void clearKeepsOnlyTheCaseFlag()
     {
         Workspace ws;
-        ws.fileSlots = {Slot{QStringLiteral("a"), QStringLiteral("b"), true}, Slot{QStringLiteral("c"), QStringLiteral("d"), true}};
+        ws.fileSlots = {Slot{QStringLiteral("a"), QStringLiteral("b"), true, {}}, Slot{QStringLiteral("c"), QStringLiteral("d"), true, {}}};
         ws.algorithm = Algorithm::Md5;
         ws.caseSensitive = true;
         ws.result = QStringLiteral("Результат сравнения: Разные");
@@ -548,8 +548,8 @@ private Q_SLOTS:
         QFETCH(bool, caseSensitive);
         QFETCH(int, algorithm);
         Workspace ws;
-        ws.slot(SlotId::One) = {QStringLiteral("/d/disk.iso"), a, false};
-        ws.slot(SlotId::Two) = {QString(), b, true};
+        ws.slot(SlotId::One) = {QStringLiteral("/d/disk.iso"), a, false, {}};
+        ws.slot(SlotId::Two) = {QString(), b, true, {}};
         ws.caseSensitive = caseSensitive;
         ws.algorithm = algorithm < 0 ? std::nullopt : std::optional<Algorithm>(static_cast<Algorithm>(algorithm));
         Workspace expected = ws;
@@ -560,6 +560,7 @@ private Q_SLOTS:
         QTEST(ws.result, "result");
         expected.result = ws.result;
         expected.explanation = ws.explanation;
+        expected.advice = ws.advice;
         QVERIFY(ws == expected); // nothing else changed
     }
 

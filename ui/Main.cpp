@@ -5,6 +5,7 @@
 #include "BackgroundTasks.h"
 #include "ButtonPictures.h"
 #include "Errors.h"
+#include "ExplanationWindow.h"
 #include "FileSystem.h"
 #include "FormLayout.h"
 #include "LongTextFields.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScopedValueRollback>
@@ -34,12 +36,9 @@ namespace {
 
 const QString kVersion = QStringLiteral(SUMVERA_VERSION_TEXT);
 
-// Shift+F1 before any comparison.
-const QString kNothingToExplain =
-    QStringLiteral("Объяснение появится, когда hash-суммы будут сравнены (кнопка «Сравнить» или Ctrl+Enter).");
-// How long the explanation asked for by Shift+F1 stays, unless Esc, a click
-// or the focus moving takes it away first.
-constexpr int kExplanationShownMs = 60000;
+// How the explanation's tooltip and accessible description end.
+const QString kWindowHint =
+    QStringLiteral("Окно с объяснением и кнопками для исправления — Shift+F1 или щелчок по строке результата.");
 // The explanation's lines, at most about this many characters: longer ones
 // are hard to read.
 constexpr int kExplanationLine = 70;
@@ -123,6 +122,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     }
     bindShortcuts();
     describeForScreenReaders();
+    // A click on the result line opens the explanation window.
+    ui->Label3->installEventFilter(this);
 
     // Availability is evaluated whenever the application has nothing else to do.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -282,6 +283,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->Label3 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        explainResult();
+        return true;
+    }
     if (event->type() == QEvent::ToolTip) {
         if (watched == ui->SpeedButton3)
             aSaveHash1Hint();
@@ -481,20 +487,57 @@ void TfrmMain::showWorkspace()
 void TfrmMain::showExplanation()
 {
     // Why the verdict is what it is: as the line's tooltip, and read after
-    // the verdict by a screen reader.
-    ui->Label3->setToolTip(m_ws.explanation.isEmpty() ? QString()
-                                                       : toolTipText(m_ws.explanation, ui->Label3, kExplanationLine));
-    ui->Label3->setAccessibleDescription(m_ws.explanation);
+    // the verdict by a screen reader; both end with the way to the window,
+    // which follows the workspace while it is open.
+    const QString described =
+        m_ws.explanation.isEmpty() ? QString() : m_ws.explanation + QLatin1Char('\n') + kWindowHint;
+    ui->Label3->setToolTip(described.isEmpty() ? QString() : toolTipText(described, ui->Label3, kExplanationLine));
+    ui->Label3->setAccessibleDescription(described);
+    if (m_explanationWindow && m_explanationWindow->isVisible())
+        m_explanationWindow->show(m_ws);
 }
 
 void TfrmMain::explainResult()
 {
-    // The tooltip, for those who do not point at the result line (Esc hides
-    // it, see keyPressEvent). A screen reader hears it too.
-    const QString text = m_ws.explanation.isEmpty() ? kNothingToExplain : m_ws.explanation;
-    QToolTip::showText(ui->Label3->mapToGlobal(QPoint(0, ui->Label3->height())), toolTipText(text, ui->Label3, kExplanationLine),
-                       ui->Label3, QRect(), kExplanationShownMs);
-    m_announcement->announce(m_ws.result, text);
+    if (!m_explanationWindow) {
+        m_explanationWindow = new ExplanationWindow(this);
+        connect(m_explanationWindow, &ExplanationWindow::keepOnlyAsked, this,
+                [this](SlotId slot) { keepOnlyDigits({slot}); });
+        connect(m_explanationWindow, &ExplanationWindow::keepBothAsked, this,
+                [this] { keepOnlyDigits({SlotId::One, SlotId::Two}); });
+        connect(m_explanationWindow, &ExplanationWindow::recomputeAsked, this, &TfrmMain::computeAgain);
+        connect(m_explanationWindow, &ExplanationWindow::dropCaseAsked, this, &TfrmMain::stopMatchingCase);
+    }
+    m_explanationWindow->open(m_ws);
+    // A screen reader hears the verdict and the text, as after a comparison.
+    m_announcement->announce(m_ws.result.trimmed() == kResultPrefix ? m_explanationWindow->windowTitle() : m_ws.result,
+                             m_explanationWindow->spokenText());
+}
+
+void TfrmMain::keepOnlyDigits(const std::vector<SlotId> &slots)
+{
+    // As if typed over the whole field: one edit, which Ctrl+Z in the field
+    // takes back. The digits are taken before the edit withdraws the advice.
+    const Advice advice = m_ws.advice;
+    for (const SlotId slot : slots) {
+        QLineEdit *field = slotWidgets(slot).hash;
+        field->selectAll();
+        field->insert(advice.digits[static_cast<size_t>(slot)]);
+    }
+    ui->aCompare->trigger();
+}
+
+void TfrmMain::computeAgain(SlotId slot)
+{
+    slotWidgets(slot).computeAction->trigger();
+    if (m_ws.algorithm && m_ws.slot(slot).computedWith == m_ws.algorithm)
+        ui->aCompare->trigger();
+}
+
+void TfrmMain::stopMatchingCase()
+{
+    ui->cbCheckRegister->setChecked(false);
+    ui->aCompare->trigger();
 }
 
 std::optional<QString> TfrmMain::chooseFile()

@@ -17,6 +17,7 @@ class TfrmMain;
 
 class BackgroundTasks;
 class Announcement;
+class ExplanationWindow;
 class LongTextFields;
 class QAction;
 class OpenDialog;
@@ -101,8 +102,12 @@ private:
     void runCommand(const std::function<void()> &command);
     void showWorkspace();
     void showExplanation();
-    // Shift+F1: the explanation of the verdict, without the mouse.
+    // Shift+F1 or a click on the result line: the explanation window.
     void explainResult();
+    // What the explanation window's buttons ask, done as the user would.
+    void keepOnlyDigits(const std::vector<sumvera::SlotId> &slots);
+    void computeAgain(sumvera::SlotId slot);
+    void stopMatchingCase();
     // Whether a control's change is the user's to take into the workspace.
     bool takesInput();
     void showError(const QString &message);
@@ -111,6 +116,8 @@ private:
     std::array<SlotWidgets, 2> m_slots;
     // The file-open dialog both slots share.
     OpenDialog *OpenDialog1 = nullptr;
+    // Made when first asked for.
+    ExplanationWindow *m_explanationWindow = nullptr;
     // The update handlers of the actions with availability rules.
     std::vector<void (TfrmMain::*)()> ActionList1;
     BackgroundTasks *m_tasks;

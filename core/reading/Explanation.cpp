@@ -121,6 +121,13 @@ QString lengthWithAlgorithm(qsizetype length)
     return characters(length) + (a ? QStringLiteral(" (как у %1)").arg(QString::fromUtf16(a->name)) : QString());
 }
 
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 bool computes(const QString &name)
 {
     return algorithmFromName(name).has_value();
@@ -405,7 +412,8 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
 }
 
 QString explainText(const QString &hash1, const QString &hash2, bool caseSensitive, std::optional<Algorithm> selected,
-                    const std::array<QString, 2> &paths, Explained &explained);
+                    const std::array<QString, 2> &paths, const std::array<std::optional<Algorithm>, 2> &computedWith,
+                    Explained &explained);
 
 } // namespace
 
@@ -416,17 +424,19 @@ QString explainComparison(const QString &hash1, const QString &hash2, bool caseS
 }
 
 Explained explainInDetail(const QString &hash1, const QString &hash2, bool caseSensitive,
-                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths)
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths,
+                          const std::array<std::optional<Algorithm>, 2> &computedWith)
 {
     Explained explained;
-    explained.text = explainText(hash1, hash2, caseSensitive, selected, paths, explained);
+    explained.text = explainText(hash1, hash2, caseSensitive, selected, paths, computedWith, explained);
     return explained;
 }
 
 namespace {
 
 QString explainText(const QString &hash1, const QString &hash2, bool caseSensitive, std::optional<Algorithm> selected,
-                    const std::array<QString, 2> &paths, Explained &explained)
+                    const std::array<QString, 2> &paths, const std::array<std::optional<Algorithm>, 2> &computedWith,
+                    Explained &explained)
 {
     const auto folded = [caseSensitive](const QString &s) { return caseSensitive ? s : upperAscii(s); };
     const auto same = [&folded](const QString &a, const QString &b) { return folded(a) == folded(b); };
@@ -520,6 +530,12 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     };
 
     explained.digits = hex;
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const Reading &r = *chosen[slot].reading;
+        const Candidate &c = t[slot].candidates[size_t(r.candidate)];
+        if (r.letters == Letters::AsTyped && !c.base64 && c.digits == r.hex)
+            explained.written[slot] = c.digits;
+    }
     if (same(a, b)) {
         explained.digitsMatch = true;
         causes << QStringLiteral("Если оставить только hash-суммы, они совпадают.");
@@ -557,7 +573,29 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
                           .arg(words[0].sumPrep, kDash, lengthWithAlgorithm(la), words[1].sumPrep, kDash,
                                lengthWithAlgorithm(lb),
                                ka && kb ? QStringLiteral(": это hash-суммы разных алгоритмов") : QString());
-            if (ka && kb) {
+            // A side the program computed, and with the algorithm its length
+            // says: that one is computed again with the other side's.
+            std::optional<size_t> computedSide;
+            for (size_t slot = 0; slot < 2; ++slot) {
+                if (computedWith[slot] && hex[slot].size() == digestTextLength(*computedWith[slot]))
+                    computedSide = slot;
+            }
+            if (ka && kb && computedSide && !(computedWith[0] && computedWith[1])) {
+                const size_t s = *computedSide;
+                const QString wanted = QString::fromUtf16((s == 0 ? kb : ka)->name);
+                causes << QStringLiteral("%1 вычислена по алгоритму %2.").arg(capitalized(words[s].sum),
+                                                                              algorithmName(*computedWith[s]));
+                if (!computes(wanted)) {
+                    steps << notComputed(wanted);
+                } else {
+                    const QString button = QStringLiteral("нажмите «Получить Hash файла» у файла %1 (%2)")
+                                               .arg(s + 1)
+                                               .arg(s == 0 ? QStringLiteral("Ctrl+H") : QStringLiteral("Ctrl+Shift+H"));
+                    steps << (selected && algorithmName(*selected) == wanted
+                                  ? button
+                                  : QStringLiteral("выберите алгоритм %1 и ").arg(wanted) + button);
+                }
+            } else if (ka && kb) {
                 const QString na = QString::fromUtf16(ka->name), nb = QString::fromUtf16(kb->name);
                 if (selected) {
                     // The side that is not of the algorithm chosen is the

@@ -24,14 +24,19 @@ namespace sumvera {
 QString explainComparison(const QString &hash1, const QString &hash2, bool caseSensitive,
                           std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {});
 
-// The same, with what it took from each text, for checking it.
+// The same, with what it took from each text. computedWith: the algorithm
+// each text was computed with, where the program computed it; the advice to
+// compute again names that slot's button.
 struct Explained
 {
     QString text;
-    std::array<QString, 2> digits; // the checksum read in each text, where one was compared
-    bool digitsMatch = false;       // they were found the same once read
+    std::array<QString, 2> digits;  // the checksum read in each text, where one was compared
+    std::array<QString, 2> written; // those digits as the text writes them, where it does (no look-alike
+                                    // letters, layout or Base64 read into them)
+    bool digitsMatch = false;        // they were found the same once read
 };
 Explained explainInDetail(const QString &hash1, const QString &hash2, bool caseSensitive,
-                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {});
+                          std::optional<Algorithm> selected, const std::array<QString, 2> &paths = {},
+                          const std::array<std::optional<Algorithm>, 2> &computedWith = {});
 
 } // namespace sumvera

@@ -13,6 +13,7 @@ void clearWorkspace(Workspace &ws)
         slot = Slot(); // no loaded flag, no texts
     ws.result.clear();
     ws.explanation.clear();
+    ws.advice = Advice();
     ws.algorithm = Algorithm::Sha256;
 }
 
@@ -40,7 +41,39 @@ void computeHash(Workspace &ws, SlotId slot, UserDialogs &ui, TaskRunner &tasks)
                                        "результат не записан")
                             .arg(started.path));
     setHashText(ws, slot, hash);
+    ws.slot(slot).computedWith = algorithm;
 }
+
+namespace {
+
+// Each action only where its result is certain from what was read: the
+// texts it would leave are compared by the comparison's own rule.
+Advice adviceFor(const Workspace &ws, const Explained &explained)
+{
+    const auto same = [&ws](const QString &a, const QString &b) {
+        return ws.caseSensitive ? a == b : upperAscii(a) == upperAscii(b);
+    };
+    const std::array<QString, 2> texts = {ws.slot(SlotId::One).hash, ws.slot(SlotId::Two).hash};
+    Advice advice;
+    advice.digits = explained.written;
+    std::array<bool, 2> shortens{};
+    for (size_t i = 0; i < 2; ++i)
+        shortens[i] = !advice.digits[i].isEmpty() && advice.digits[i] != texts[i];
+    for (size_t i = 0; i < 2; ++i)
+        advice.keepOnly[i] = shortens[i] && same(advice.digits[i], texts[1 - i]);
+    advice.keepBoth = !advice.keepOnly[0] && !advice.keepOnly[1] && shortens[0] && shortens[1]
+                   && same(advice.digits[0], advice.digits[1]);
+    advice.dropCase = ws.caseSensitive && upperAscii(texts[0]) == upperAscii(texts[1]);
+    for (size_t i = 0; i < 2; ++i) {
+        const Slot &slot = ws.fileSlots[i];
+        advice.recompute[i] = slot.computedWith && ws.algorithm && *slot.computedWith != *ws.algorithm
+                           && canCompute(ws, static_cast<SlotId>(i))
+                           && explained.digits[1 - i].size() == digestTextLength(*ws.algorithm);
+    }
+    return advice;
+}
+
+} // namespace
 
 void compareHashes(Workspace &ws)
 {
@@ -53,8 +86,12 @@ void compareHashes(Workspace &ws)
         b = upperAscii(b);
     }
     ws.result = a == b ? kIdentical : kDifferent;
-    ws.explanation = explainComparison(ws.slot(SlotId::One).hash, ws.slot(SlotId::Two).hash, ws.caseSensitive,
-                                       ws.algorithm, {ws.slot(SlotId::One).path, ws.slot(SlotId::Two).path});
+    const Explained explained =
+        explainInDetail(ws.slot(SlotId::One).hash, ws.slot(SlotId::Two).hash, ws.caseSensitive, ws.algorithm,
+                        {ws.slot(SlotId::One).path, ws.slot(SlotId::Two).path},
+                        {ws.slot(SlotId::One).computedWith, ws.slot(SlotId::Two).computedWith});
+    ws.explanation = explained.text;
+    ws.advice = a == b ? Advice() : adviceFor(ws, explained);
 }
 
 void saveHash(const Workspace &ws, SlotId slot, TaskRunner &tasks)
@@ -104,13 +141,16 @@ void openFile(Workspace &ws, SlotId slot, const QString &path, UserDialogs &ui, 
         ws.algorithm = algorithmFromName(line.name);
         other.hash = line.hash;
         other.bSaveFileLoaded = true;
+        other.computedWith.reset();
     }
     Slot &s = ws.slot(slot);
     s.hash.clear();
+    s.computedWith.reset();
     s.bSaveFileLoaded = false;
     s.path = path;
     ws.result = kResultPrefix;
     ws.explanation.clear();
+    ws.advice = Advice();
 }
 
 QString saveHint(const Workspace &ws, SlotId slot)

@@ -10,7 +10,9 @@ void setHashText(Workspace &ws, SlotId slot, const QString &text)
     if (hash == text)
         return;
     hash = text;
+    ws.slot(slot).computedWith.reset();
     ws.explanation.clear();
+    ws.advice = Advice();
 }
 
 bool canCompute(const Workspace &ws, SlotId slot)
