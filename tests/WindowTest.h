@@ -54,6 +54,8 @@ struct SeenBox
     bool timedOut = false;
     int width = 0;
     bool linesWhole = false; // whether the box shows each line of its text on one line
+    QRect frame;             // where the box stood
+    QString description;     // its accessible description
 };
 
 // Waits for the next modal message box, notes what it shows and presses a
@@ -88,7 +90,8 @@ private:
             return;
         }
         m_timer.stop();
-        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, false, box->width(), false};
+        m_seen = {box->icon(), box->windowTitle(), box->text(), box->textFormat(), {}, true, false, box->width(), false,
+                  box->frameGeometry(), box->accessibleDescription()};
         if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             const QStringList lines = label->text().split(QLatin1Char('\n'));
             m_seen.linesWhole = !label->wordWrap() || std::all_of(lines.cbegin(), lines.cend(), [label](const QString &line) {

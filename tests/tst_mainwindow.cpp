@@ -952,6 +952,52 @@ private Q_SLOTS:
                  qPrintable(seen.text));
     }
 
+    // A path of 100 000 letters: the box shows its start and its end with the
+    // file name whole, fits the screen, and gives a screen reader the whole
+    // text.
+    void hugePathInAnErrorBox()
+    {
+        TestFolder dir;
+        const QString missing = dir.path(QString(100000, QChar(u'ж')) + QStringLiteral("/файл.bin"));
+        edit(1)->setText(missing);
+        combo()->setCurrentIndex(0);
+        SeenBox seen;
+        BoxCloser closer(QMessageBox::Ok, seen, 30000);
+        click("sbGetCheckSum1");
+        QVERIFY(seen.seen);
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY2(seen.frame.width() <= screen.width() && seen.frame.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(seen.frame.width()).arg(seen.frame.height())));
+        const QString shown = QString(seen.text).remove(QLatin1Char('\n'));
+        QVERIFY2(shown.size() < 1300, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.contains(QStringLiteral("…")));
+        QVERIFY(shown.contains(QStringLiteral("/файл.bin»")));
+        QVERIFY(shown.contains(dir.path(QString()).left(30)));
+        QVERIFY(seen.description.contains(missing));
+    }
+
+    void boundedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString folder = QStringLiteral("/") + QString(2000, QLatin1Char('a')) + QStringLiteral("/b/c/");
+        const QString name = QString(200, QLatin1Char('n'));
+        QTest::newRow("short, unchanged") << QStringLiteral("«/a/b»: нет") << QStringLiteral("«/a/b»: нет");
+        QTest::newRow("the folder shortened, the name whole")
+            << QStringLiteral("Файл «") + folder + name + QStringLiteral("»: нет")
+            << QStringLiteral("Файл «") + folder.left(40) + QStringLiteral("…/b/c/") + name + QStringLiteral("»: нет");
+        QTest::newRow("a bare run too") << folder + name
+                                        << folder.left(40) + QStringLiteral("…/b/c/") + name;
+        QTest::newRow("no name is that long") << QString(3000, QLatin1Char('x'))
+                                              << QString(127, QLatin1Char('x')) + QStringLiteral("…")
+                                                     + QString(127, QLatin1Char('x'));
+    }
+    void boundedText()
+    {
+        QFETCH(QString, text);
+        QTEST(::boundedText(text), "shown");
+    }
+
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -107,7 +107,7 @@ ExplanationWindow::ExplanationWindow(QWidget *parent)
     actions->addStretch(1);
     layout->addLayout(actions);
     layout->addWidget(buttons);
-    resize(560, 400);
+    resize(560, 340);
 }
 
 void ExplanationWindow::show(const Workspace &ws)

@@ -74,7 +74,77 @@ void fill(QStringList &lines, QString &current, const QStringList &pieces, const
     }
 }
 
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// One quoted part or run, shortened to kLongestShown as boundedText says.
+QString shortened(const QString &part)
+{
+    constexpr qsizetype kLongestName = 255;
+    constexpr qsizetype kHead = 40;
+    const QString gap = QStringLiteral("…");
+    if (part.size() <= kLongestShown)
+        return part;
+    qsizetype last = part.size() - 1;
+    while (last >= 0 && !isSeparator(part.at(last)))
+        --last;
+    QString name = part.mid(last + 1);
+    if (name.size() > kLongestName) // no file's name: its middle goes
+        name = name.left(kLongestName / 2) + gap + name.right(kLongestName / 2);
+    const QString folder = part.left(last + 1);
+    if (folder.isEmpty())
+        return name;
+    QString head = folder.left(kHead);
+    if (head.size() > 1 && head.at(head.size() - 1).isHighSurrogate())
+        head.chop(1);
+    const qsizetype room = kLongestShown - head.size() - gap.size() - name.size();
+    QString tail = room > 0 ? folder.right(room) : QString();
+    // From a separator on, where there is one: whole folder names.
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (isSeparator(tail.at(i))) {
+            tail = tail.mid(i);
+            break;
+        }
+    }
+    if (!tail.isEmpty() && tail.at(0).isLowSurrogate())
+        tail.remove(0, 1);
+    return head + gap + tail + name;
+}
+
 } // namespace
+
+QString boundedText(const QString &text)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), 4096));
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QChar(0x00AB)) { // «…»: shortened as a whole
+            const qsizetype close = text.indexOf(QChar(0x00BB), i + 1);
+            const qsizetype end = close < 0 ? text.size() : close;
+            out += c + shortened(text.mid(i + 1, end - i - 1));
+            if (close >= 0)
+                out += QChar(0x00BB);
+            i = close < 0 ? end : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text.at(end) != QLatin1Char(' ') && text.at(end) != QLatin1Char('\n')
+               && text.at(end) != QChar(0x00AB))
+            ++end;
+        out += shortened(text.mid(i, end - i));
+        i = end;
+    }
+    return out;
+}
 
 QString wrapLines(const QString &text, const std::function<bool(const QString &)> &fits)
 {
@@ -108,7 +178,7 @@ QString toolTipText(const QString &text, const QWidget *near, int lineCharacters
     int maxWidth = screen ? screen->availableGeometry().width() - kScreenMargin : 600;
     if (lineCharacters > 0)
         maxWidth = std::min(maxWidth, lineCharacters * metrics.averageCharWidth());
-    QString lines = wrapToWidth(text, metrics, maxWidth);
+    QString lines = wrapToWidth(boundedText(text), metrics, maxWidth);
     // Tooltips take text for markup when it looks like it; then it is
     // escaped, in a paragraph that keeps every space and line as it is.
     if (!Qt::mightBeRichText(lines))
@@ -121,6 +191,9 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
 {
     QMessageBox box(icon, QGuiApplication::applicationDisplayName(), QStringLiteral("x"), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // The whole text, for a screen reader; what the box shows is bounded.
+    box.setAccessibleDescription(text);
+    const QString shown = boundedText(text);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, QStringLiteral("ОК")},
         {QMessageBox::Yes, QStringLiteral("Да")},
@@ -150,9 +223,9 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
     // Some fonts claim an average character width far off the real one: the
     // floor of twenty characters is measured.
     const int widest = std::max(softLimit - around, metrics.horizontalAdvance(QStringLiteral("nnnnnnnnnnnnnnnnnnnn")));
-    const QStringList words = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    const QStringList words = QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
     const bool boxCanWrap = std::all_of(words.cbegin(), words.cend(),
                                         [&](const QString &word) { return metrics.horizontalAdvance(word) <= widest; });
-    box.setText(boxCanWrap ? text : wrapToWidth(text, metrics, widest));
+    box.setText(boxCanWrap ? shown : wrapToWidth(shown, metrics, widest));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -9,10 +9,20 @@ class QFontMetrics;
 
 // Modal message boxes with the application's title and Russian buttons. The
 // text is never taken for markup: paths and file content come from outside.
+// It is shown bounded (boundedText), and whole as the box's accessible
+// description.
 QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                            QMessageBox::StandardButtons buttons);
 
-// A tooltip that shows text exactly: spaces kept, markup shown as written,
+// A text with every quoted part («…») and every run without spaces of at
+// most kLongestShown characters: a longer one is shortened in its folder part
+// (its start and its end kept, «…» between), the file name after the last
+// path separator kept whole up to 255 characters (no file system takes a
+// longer one). Linear in the text.
+inline constexpr qsizetype kLongestShown = 1000;
+QString boundedText(const QString &text);
+
+// A tooltip that shows text exactly (bounded as above): spaces kept, markup shown as written,
 // on one line where it fits the screen (or, with lineCharacters, that many
 // average characters of the tooltip's font, which grow with the screen's
 // DPI), broken like the above where not.
