@@ -748,6 +748,7 @@ private Q_SLOTS:
         QVERIFY2(!seen.seen, qPrintable(seen.text));
         Workspace expected = started;
         expected.slot(SlotId::One).hash = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        expected.slot(SlotId::One).computedWith = Algorithm::Sha256;
         QVERIFY(w->workspace() == expected);
         QCOMPARE(edit(1)->text(), big);
         QCOMPARE(edit(2)->text(), expected.slot(SlotId::One).hash);
