@@ -110,7 +110,7 @@ ExplanationWindow::ExplanationWindow(QWidget *parent)
     resize(560, 340);
 }
 
-void ExplanationWindow::show(const Workspace &ws)
+void ExplanationWindow::showFor(const Workspace &ws)
 {
     const QString verdict = ws.result.startsWith(kResultPrefix) ? ws.result.mid(kResultPrefix.size()).trimmed() : QString();
     const QString title = verdict.isEmpty() ? QStringLiteral("Объяснение результата")
@@ -144,9 +144,9 @@ void ExplanationWindow::show(const Workspace &ws)
     m_dropCase->setVisible(advice.dropCase);
 }
 
-void ExplanationWindow::open(const Workspace &ws)
+void ExplanationWindow::openFor(const Workspace &ws)
 {
-    show(ws);
+    showFor(ws);
     if (!isVisible()) {
         m_focusBefore = QApplication::focusWidget();
         place();

@@ -18,7 +18,7 @@ class QWidget;
 // each field with «Копировать», and a button for each piece of advice the
 // program can carry out (Workspace's Advice), which the window (TfrmMain)
 // does as the user's own edit. Not modal; follows the workspace through
-// show(). Esc closes it and gives the focus back to where it was.
+// showFor(). Esc closes it and gives the focus back to where it was.
 class ExplanationWindow : public QDialog
 {
     Q_OBJECT
@@ -28,9 +28,9 @@ public:
 
     // Fills the window from the workspace: its verdict, explanation and
     // advice; with no explanation after a verdict, says the fields changed.
-    void show(const sumvera::Workspace &ws);
+    void showFor(const sumvera::Workspace &ws);
     // Opens it beside its parent, within the screen, and takes the focus.
-    void open(const sumvera::Workspace &ws);
+    void openFor(const sumvera::Workspace &ws);
 
     // The title and text a screen reader hears as it opens.
     QString spokenText() const;

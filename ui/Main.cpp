@@ -494,7 +494,7 @@ void TfrmMain::showExplanation()
     ui->Label3->setToolTip(described.isEmpty() ? QString() : toolTipText(described, ui->Label3, kExplanationLine));
     ui->Label3->setAccessibleDescription(described);
     if (m_explanationWindow && m_explanationWindow->isVisible())
-        m_explanationWindow->show(m_ws);
+        m_explanationWindow->showFor(m_ws);
 }
 
 void TfrmMain::explainResult()
@@ -508,7 +508,7 @@ void TfrmMain::explainResult()
         connect(m_explanationWindow, &ExplanationWindow::recomputeAsked, this, &TfrmMain::computeAgain);
         connect(m_explanationWindow, &ExplanationWindow::dropCaseAsked, this, &TfrmMain::stopMatchingCase);
     }
-    m_explanationWindow->open(m_ws);
+    m_explanationWindow->openFor(m_ws);
     // A screen reader hears the verdict and the text, as after a comparison.
     m_announcement->announce(m_ws.result.trimmed() == kResultPrefix ? m_explanationWindow->windowTitle() : m_ws.result,
                              m_explanationWindow->spokenText());
