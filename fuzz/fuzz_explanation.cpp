@@ -58,8 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int bytes = std::array<int, 3>{16, 20, 32}[size_t(pick(3))];
     const QString digest = pastes::randomDigest(pick, bytes);
     const pastes::Paste paste = pastes::makePaste(pick, digest, pastes::randomDigest(pick, bytes));
-    const int kind = pick(3);
-    const QString other = kind == 0 ? digest : kind == 1 ? pastes::randomDigest(pick, bytes) : pastes::withTypo(pick, digest);
+    const int kind = pick(4);
+    const QString other = kind == 0 ? digest
+                        : kind == 1 ? pastes::randomDigest(pick, bytes)
+                        : kind == 2 ? pastes::withTypo(pick, digest)
+                                    : pastes::withSlips(pick, digest);
     const Explained e = explainInDetail(other, paste.text, false, selected, {path, QString()});
     check(pastes::checkExplanation(paste, other, e), other, paste.text, e.text);
     return 0;

@@ -195,6 +195,29 @@ inline QString withTypo(const Pick &pick, const QString &digest)
     return out;
 }
 
+// A digest with slips: 2 to 12 places changed, or one character inside lost
+// or doubled (at an end, a lost one is a cut).
+inline QString withSlips(const Pick &pick, const QString &digest)
+{
+    QString out = digest;
+    switch (pick(3)) {
+    case 0: {
+        const int count = 2 + pick(11);
+        for (int k = 0; k < count; ++k) {
+            const int i = pick(int(out.size()));
+            out[i] = out.at(i) == u'0' ? QChar(u'7') : QChar(u'0');
+        }
+        return out;
+    }
+    case 1:
+        return out.remove(1 + pick(int(out.size()) - 2), 1);
+    default: {
+        const int i = 1 + pick(int(out.size()) - 2);
+        return out.insert(i, out.at(i));
+    }
+    }
+}
+
 // What holds of any explanation, whatever was pasted: an empty string, or
 // what does not hold.
 inline QString checkShape(const sumvera::Explained &e)
@@ -210,6 +233,16 @@ inline QString checkShape(const sumvera::Explained &e)
         return QStringLiteral("says the digits match where it found otherwise");
     if (e.digitsMatch && (e.digits[0].isEmpty() || sumvera::upperAscii(e.digits[0]) != sumvera::upperAscii(e.digits[1])))
         return QStringLiteral("says «совпадают» of digits that differ: ") + e.digits[0] + QLatin1Char('/') + e.digits[1];
+    // "Another file" only where the digits differ as two files' checksums
+    // do: in most places.
+    if (e.text.contains(QStringLiteral("hash-сумма другого файла")) && e.digits[0].size() == e.digits[1].size()) {
+        const QString a = sumvera::upperAscii(e.digits[0]), b = sumvera::upperAscii(e.digits[1]);
+        qsizetype differ = 0;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            differ += a.at(i) != b.at(i);
+        if (differ * 4 < a.size() * 3)
+            return QStringLiteral("calls digits another file's that differ in %1 of %2 places").arg(differ).arg(a.size());
+    }
     return QString();
 }
 

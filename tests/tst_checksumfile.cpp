@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // %1: the file
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки");
         QTest::newRow("line over 1 MiB") << QStringLiteral("huge")
-                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1\u00a0048\u00a0576 байт, это не файл с hash-суммой");
+                                         << QStringLiteral("Не удалось прочитать файл «%1»: первая строка длиннее 1\u00a0048\u00a0576 байт: это не файл с hash-суммой");
 #ifdef Q_OS_UNIX
         // Opened without waiting for a writer, and refused.
         QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Не удалось открыть файл «%1»: ") + reason::kNotRegular;

@@ -209,6 +209,55 @@ private Q_SLOTS:
             << threeTypos << false << sha256 << diff
             << QStringLiteral("Различаются только 3 знака из 64: 1-й, 12-й и 53-й. Похоже на опечатки.\n"
                    "Что сделать: исправьте эти знаки, сверив их с источником hash-суммы.");
+        // Slips: far fewer places than between two files' checksums.
+        QString tenSlips = empty;
+        for (const int i : {2, 9, 15, 22, 30, 37, 44, 51, 58, 63})
+            tenSlips[i] = tenSlips.at(i) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        QTest::newRow("ten slips")
+            << empty << tenSlips << false << sha256 << diff
+            << QStringLiteral("Различаются 10 знаков из 64: 3-й, 10-й, 16-й, 23-й, 31-й и ещё 5. У hash-сумм разных файлов "
+                              "различаются почти все знаки (в среднем 60 из 64), поэтому это, скорее всего, опечатки или "
+                              "ошибка при копировании, а не другой файл.\n"
+                              "Что сделать: скопируйте hash-сумму из источника заново или сверьте её знак за знаком.");
+        QString foreignSlips = empty;
+        foreignSlips[20] = QLatin1Char('0');
+        foreignSlips[33] = QLatin1Char('1');
+        foreignSlips[40] = QLatin1Char('g');
+        foreignSlips[50] = QChar(u'и');
+        QTest::newRow("slips with letters no checksum has")
+            << empty << foreignSlips << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 есть знаки, каких в hash-сумме не бывает: «g» (41-й), «и» (51-й).\n"
+                              "Различаются 4 знака из 64: 21-й, 34-й, 41-й и 51-й. У hash-сумм разных файлов различаются "
+                              "почти все знаки (в среднем 60 из 64), поэтому это, скорее всего, опечатки или ошибка при "
+                              "копировании, а не другой файл.\n"
+                              "Что сделать: скопируйте hash-сумму из источника заново или сверьте её знак за знаком.");
+        QString caseAndTypo = empty.toUpper();
+        caseAndTypo[16] = QLatin1Char('0');
+        QTest::newRow("letter case and a typo, case counts")
+            << empty << caseAndTypo << true << sha256 << diff
+            << QStringLiteral("Различается регистр латинских букв, а флажок «Учитывать регистр» установлен.\n"
+                              "Кроме регистра, различается один знак\u00a0— 17-й: «9» в hash-сумме файла 1, «0» в "
+                              "hash-сумме файла 2. Похоже на опечатку.\n"
+                              "Что сделать: снимите флажок «Учитывать регистр»; исправьте этот знак, сверив его с "
+                              "источником hash-суммы.");
+        QTest::newRow("one character lost")
+            << empty << QString(empty).remove(20, 1) << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 пропущен один знак: 21-й hash-суммы файла 1, «f».\n"
+                              "Что сделать: добавьте пропущенный знак в hash-сумму файла 2, сверив её с источником.");
+        QTest::newRow("one character doubled")
+            << empty << QString(empty).insert(20, empty.at(20)) << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 знак «f» набран дважды подряд: один из них лишний.\n"
+                              "Что сделать: удалите лишний знак из hash-суммы файла 2, сверив её с источником.");
+        QTest::newRow("one character too many")
+            << empty << QString(empty).insert(20, QLatin1Char('7')) << false << sha256 << diff
+            << QStringLiteral("В hash-сумме файла 2 один знак лишний\u00a0— 21-й, «7».\n"
+                              "Что сделать: удалите лишний знак из hash-суммы файла 2, сверив её с источником.");
+        // The folders of a path are no Base64.
+        QTest::newRow("a path is no Base64")
+            << empty << QStringLiteral("/nix/store/9p1kd7sydfqxg3y1acz5qll0vbq8xkrz-krita-5.2.2.tar.xz") << false << sha256
+            << diff
+            << QStringLiteral("В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «/nix/store/9p1kd7syd…-krita-5.2.2.tar.xz».\n"
+                              "Что сделать: вставьте в поле hash-суммы файла 2 саму hash-сумму.");
         QTest::newRow("another file, or another algorithm of the same length")
             << empty
             << other << false << sha256 << diff
@@ -622,8 +671,11 @@ private Q_SLOTS:
             const int bytes = std::array<int, 3>{16, 20, 32}[size_t(pick(3))];
             const QString digest = pastes::randomDigest(pick, bytes);
             const pastes::Paste paste = pastes::makePaste(pick, digest, pastes::randomDigest(pick, bytes));
-            const int kind = pick(3);
-            const QString other = kind == 0 ? digest : kind == 1 ? pastes::randomDigest(pick, bytes) : pastes::withTypo(pick, digest);
+            const int kind = pick(4);
+            const QString other = kind == 0 ? digest
+                                : kind == 1 ? pastes::randomDigest(pick, bytes)
+                                : kind == 2 ? pastes::withTypo(pick, digest)
+                                            : pastes::withSlips(pick, digest);
             const bool pasteFirst = pick(2) == 0;
             const QString path = QStringLiteral("/d/") + pastes::fileName();
             const sumvera::Explained e = pasteFirst ? explainInDetail(paste.text, other, false, Algorithm::Sha256, {QString(), path})

@@ -133,7 +133,7 @@ QString systemReason(int errorCode)
 #endif
 #ifdef EUCLEAN
     case EUCLEAN:
-        return QStringLiteral("файловая система повреждена, её нужно проверить");
+        return QStringLiteral("файловая система повреждена: её нужно проверить");
 #endif
 #ifdef EBADMSG
     case EBADMSG:

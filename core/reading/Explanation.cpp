@@ -121,13 +121,6 @@ QString lengthWithAlgorithm(qsizetype length)
     return characters(length) + (a ? QStringLiteral(" (как у %1)").arg(QString::fromUtf16(a->name)) : QString());
 }
 
-QString capitalized(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
-}
-
 bool computes(const QString &name)
 {
     return algorithmFromName(name).has_value();
@@ -552,7 +545,34 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         const bool suffix = same(longText.right(shortText.size()), shortText);
         const KnownAlgorithm *shortKnown = algorithmByDigits(shortText.size());
         const KnownAlgorithm *longKnown = algorithmByDigits(longText.size());
-        if ((prefix || suffix) && shortKnown && !longKnown) {
+        // One character lost or one too many inside: the texts agree before
+        // it and after it (a single pass each way).
+        qsizetype oneAt = -1;
+        if (longText.size() == shortText.size() + 1 && !prefix && !suffix) {
+            qsizetype i = 0;
+            while (i < shortText.size() && same(QString(longText.at(i)), QString(shortText.at(i))))
+                ++i;
+            if (same(longText.mid(i + 1), shortText.mid(i)))
+                oneAt = i;
+        }
+        if (oneAt >= 0) {
+            const size_t longSlot = 1 - shortSlot;
+            const bool doubled = (oneAt > 0 && longText.at(oneAt) == longText.at(oneAt - 1))
+                              || (oneAt + 1 < longText.size() && longText.at(oneAt) == longText.at(oneAt + 1));
+            if (longKnown) {
+                causes << QStringLiteral("В %1 пропущен один знак: %2 %3, %4.")
+                              .arg(words[shortSlot].sumPrep, ordinal(oneAt + 1), words[longSlot].sumGen,
+                                   describe(longText.at(oneAt).unicode()));
+                steps << QStringLiteral("добавьте пропущенный знак в %1, сверив её с источником").arg(words[shortSlot].sumAcc);
+            } else {
+                const QString character = describe(longText.at(oneAt).unicode());
+                causes << (doubled ? QStringLiteral("В %1 знак %2 набран дважды подряд: один из них лишний.")
+                                         .arg(words[longSlot].sumPrep, character)
+                                   : QStringLiteral("В %1 один знак лишний%2%3, %4.")
+                                         .arg(words[longSlot].sumPrep, kDash, ordinal(oneAt + 1), character));
+                steps << QStringLiteral("удалите лишний знак из %1, сверив её с источником").arg(words[longSlot].sumGen);
+            }
+        } else if ((prefix || suffix) && shortKnown && !longKnown) {
             const QString extra = prefix ? longText.mid(shortText.size()) : longText.left(longText.size() - shortText.size());
             const bool one = extra.size() == 1;
             causes << QStringLiteral("В %1 %2 hash-суммы %3: %4.")
@@ -583,8 +603,9 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             if (ka && kb && computedSide && !(computedWith[0] && computedWith[1])) {
                 const size_t s = *computedSide;
                 const QString wanted = QString::fromUtf16((s == 0 ? kb : ka)->name);
-                causes << QStringLiteral("%1 вычислена по алгоритму %2.").arg(capitalized(words[s].sum),
-                                                                              algorithmName(*computedWith[s]));
+                causes << QStringLiteral("Для файла %1 hash-сумма вычислена по алгоритму %2.")
+                              .arg(s + 1)
+                              .arg(algorithmName(*computedWith[s]));
                 if (!computes(wanted)) {
                     steps << notComputed(wanted);
                 } else {
@@ -635,13 +656,38 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             if (!sameAt(i, i))
                 differ.push_back(i);
         }
+        // Letter case counts, and differs too: said once, and the rest is
+        // told as if it did not count.
+        QString besidesCase;
+        if (caseSensitive) {
+            std::vector<qsizetype> notCase;
+            for (const qsizetype i : differ) {
+                if (upperAscii(QString(a.at(i))) != upperAscii(QString(b.at(i))))
+                    notCase.push_back(i);
+            }
+            if (notCase.size() < differ.size()) {
+                causes << QStringLiteral("Различается регистр латинских букв, а флажок «Учитывать регистр» установлен.");
+                steps << QStringLiteral("снимите флажок «Учитывать регистр»");
+                besidesCase = QStringLiteral("Кроме регистра, ");
+                differ = notCase;
+            }
+        }
+        // Between the checksums of two different files nearly every place
+        // differs: 15 of 16 on average (60 of 64), rarely much fewer.
+        const bool slips = differ.size() * 4 < size_t(la) * 3;
         const auto charAt = [](const QString &s, qsizetype i) { return describe(s.at(i).unicode()); };
         const QString fixOne = QStringLiteral("исправьте этот знак, сверив его с источником hash-суммы");
         const QString fixFew = QStringLiteral("исправьте эти знаки, сверив их с источником hash-суммы");
-        if (differ.size() == 1) {
+        const auto startWith = [&besidesCase](const QString &sentence) {
+            return besidesCase.isEmpty() ? sentence : besidesCase + sentence.at(0).toLower() + sentence.mid(1);
+        };
+        if (differ.empty()) {
+            // Case alone, said above.
+        } else if (differ.size() == 1) {
             const qsizetype i = differ[0];
-            causes << QStringLiteral("Различается только один знак%1%2: %3 в %4, %5 в %6. Похоже на опечатку.")
-                          .arg(kDash, ordinal(i + 1), charAt(a, i), words[0].sumPrep, charAt(b, i), words[1].sumPrep);
+            causes << startWith(QStringLiteral("Различается %1один знак%2%3: %4 в %5, %6 в %7. Похоже на опечатку.")
+                                    .arg(besidesCase.isEmpty() ? QStringLiteral("только ") : QString(), kDash,
+                                         ordinal(i + 1), charAt(a, i), words[0].sumPrep, charAt(b, i), words[1].sumPrep));
             steps << fixOne;
         } else if (differ.size() == 2 && differ[1] == differ[0] + 1 && sameAt(differ[0], differ[1])
                    && sameAt(differ[1], differ[0])) {
@@ -654,9 +700,28 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             QStringList places;
             for (const qsizetype i : differ)
                 places << ordinal(i + 1);
-            causes << QStringLiteral("Различаются только %1 из %2: %3. Похоже на опечатки.")
-                          .arg(characters(qsizetype(differ.size())), number(la), listed(places));
+            causes << startWith(QStringLiteral("Различаются %1%2 из %3: %4. Похоже на опечатки.")
+                                    .arg(besidesCase.isEmpty() ? QStringLiteral("только ") : QString(),
+                                         characters(qsizetype(differ.size())), number(la), listed(places)));
             steps << fixFew;
+        } else if (slips) {
+            foreignSaid(0);
+            foreignSaid(1);
+            QStringList places;
+            for (size_t k = 0; k < differ.size() && k < size_t(kNamedAtMost); ++k)
+                places << ordinal(differ[k] + 1);
+            if (differ.size() > size_t(kNamedAtMost))
+                places << QStringLiteral("и ещё %1").arg(number(qsizetype(differ.size()) - kNamedAtMost));
+            causes << startWith(QStringLiteral("Различаются %1 из %2: %3. У hash-сумм разных файлов различаются почти "
+                                               "все знаки (в среднем %4 из %2), поэтому это, скорее всего, опечатки или "
+                                               "ошибка при копировании, а не другой файл.")
+                                    .arg(characters(qsizetype(differ.size())), number(la),
+                                         places.size() > 1 && differ.size() > size_t(kNamedAtMost)
+                                             ? places.mid(0, places.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ')
+                                                   + places.last()
+                                             : listed(places),
+                                         number(qRound(la * 15.0 / 16))));
+            steps << QStringLiteral("скопируйте hash-сумму из источника заново или сверьте её знак за знаком");
         } else {
             foreignSaid(0);
             foreignSaid(1);

@@ -460,7 +460,19 @@ PastedText::PastedText(const QString &pasted)
         const KnownAlgorithm *named = prefix.isEmpty() ? nullptr : algorithmByName(prefix);
         int cost = -1;
         if (byLength && byLength->digits >= 32) {
-            const bool signs = padded > end || run.contains(QLatin1Char('+')) || run.contains(QLatin1Char('/'));
+            // A "/" in a path or an address is a folder separator, no
+            // evidence of Base64: the run starts with one, follows a dot or
+            // a colon, goes on with a file name's extension, or has a
+            // folder named by a lower-case word ("nix/store/…").
+            const QStringList segments = run.split(QLatin1Char('/'));
+            const bool wordFolder = std::any_of(segments.begin(), segments.end() - 1, [](const QString &s) {
+                return s.size() >= 3 && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'a' && ch <= u'z'; });
+            });
+            const bool inPath = run.startsWith(QLatin1Char('/')) || wordFolder
+                             || (i > 0 && (text.at(i - 1) == u'.' || text.at(i - 1) == u':'))
+                             || (padded < text.size() && text.at(padded) == u'.');
+            const bool signs = padded > end || run.contains(QLatin1Char('+'))
+                            || (run.contains(QLatin1Char('/')) && !inPath);
             const bool mixedCase = std::any_of(run.begin(), run.end(), [](QChar c) { return c.isLower(); })
                                 && std::any_of(run.begin(), run.end(), [](QChar c) { return c.isUpper(); });
             if (named && named->digits == byLength->digits)

@@ -139,7 +139,7 @@ ChecksumLine readChecksumFile(const QString &fileName, TaskProgress *progress, q
         const bool more = line.add(QByteArrayView(chunk.get(), n));
         if (line.tooLong())
             throwFileError(action::kRead, fileName,
-                           QStringLiteral("первая строка длиннее %1, это не файл с hash-суммой")
+                           QStringLiteral("первая строка длиннее %1: это не файл с hash-суммой")
                                .arg(byteCount(kMaxChecksumLineBytes)));
         done += n;
         watch.advance(done);
