@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTest::newRow("another file, or another algorithm of the same length")
             << empty
             << other << false << sha256 << diff
-            << QStringLiteral("Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
+            << QStringLiteral("Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA-512/256, SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
                    "Что сделать: узнайте в источнике, каким алгоритмом вычислена hash-сумма; если SHA256\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
         QTest::newRow("line break pasted with it")
             << empty
@@ -324,20 +324,37 @@ private Q_SLOTS:
         QTest::newRow("a sha256sum line")
             << empty
             << empty + QStringLiteral("  disk.iso") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «hash-сумма  имя файла»: hash-сумма файла «disk.iso».\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        // The program is named only where the text names it.
+        QTest::newRow("sha256sum named above its line")
+            << empty << QStringLiteral("$ sha256sum disk.iso\n") + empty + QStringLiteral("  disk.iso") << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы sha256sum: hash-сумма SHA256 файла «disk.iso».\n"
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("b3sum named above its line")
+            << empty << QStringLiteral("$ b3sum disk.iso\n") + other + QStringLiteral("  disk.iso") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы b3sum: hash-сумма BLAKE3 файла «disk.iso».\n"
+                   "Различаются 60 знаков из 64, но в поле hash-суммы файла 2 названа hash-сумма BLAKE3: она той же длины, что и SHA256, но вычисляется иначе и не совпадает с ней даже для целого файла.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (BLAKE3 программа не вычисляет) и сравните с ней.");
+        QTest::newRow("shasum -a 512256")
+            << empty << QStringLiteral("$ shasum -a 512256 disk.iso\n") + other + QStringLiteral("  disk.iso") << false << sha256
+            << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы shasum -a 512256: hash-сумма SHA-512/256 файла «disk.iso».\n"
+                   "Различаются 60 знаков из 64, но в поле hash-суммы файла 2 названа hash-сумма SHA-512/256: она той же длины, что и SHA256, но вычисляется иначе и не совпадает с ней даже для целого файла.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (SHA-512/256 программа не вычисляет) и сравните с ней.");
         QTest::newRow("an md5sum line, another file")
             << md5
             << QStringLiteral("ba7816bf8f01cfea414140de5dae2223 *disk.iso") << false << int(Algorithm::Md5) << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы md5sum: hash-сумма MD5 файла «disk.iso».\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «hash-сумма  имя файла»: hash-сумма файла «disk.iso».\n"
                    "Различаются 28 знаков из 32: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (MD4 и XXH128).\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; узнайте в источнике, каким алгоритмом вычислена hash-сумма; если MD5\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
         QTest::newRow("long file names are shortened")
             << empty
             << other + QStringLiteral("  ") + QString(8000, QLatin1Char('n')) << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы sha256sum: hash-сумма SHA256 файла «nnnnnnnnnnnnnnnnnnnn…nnnnnnnnnnnnnnnnnnn».\n"
-                   "Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «hash-сумма  имя файла»: hash-сумма файла «nnnnnnnnnnnnnnnnnnnn…nnnnnnnnnnnnnnnnnnn».\n"
+                   "Различаются 60 знаков из 64: это hash-сумма другого файла, или файл повреждён (например, скачан не полностью), или hash-сумма другого алгоритма той же длины (SHA-512/256, SHA3-256, BLAKE2s, BLAKE2b-256 и BLAKE3).\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; узнайте в источнике, каким алгоритмом вычислена hash-сумма; если SHA256\u00a0— проверьте, что она взята именно для этого файла, и скачайте файл заново.");
         QTest::newRow("a BSD line names MD5")
             << QStringLiteral("MD5 (disk.iso) = ") + md5

@@ -31,6 +31,8 @@ constexpr AlgorithmRow kAlgorithms[] = {
     {{u"XXH128", nullptr, 32}, false, {u"XXH128", u"XXHASH128"}},
     {{u"RIPEMD-160", nullptr, 40}, false, {u"RIPEMD160", u"RMD160"}},
     {{u"SHA3-224", nullptr, 56}, false, {u"SHA3224"}},
+    {{u"SHA-512/224", nullptr, 56}, false, {u"SHA512/224", u"SHA512224"}},
+    {{u"SHA-512/256", nullptr, 64}, false, {u"SHA512/256", u"SHA512256"}},
     {{u"SHA3-256", nullptr, 64}, false, {u"SHA3256"}},
     {{u"BLAKE2s", nullptr, 64}, false, {u"BLAKE2S", u"BLAKE2S256"}},
     {{u"BLAKE2b-256", nullptr, 64}, false, {u"BLAKE2B256"}},
@@ -189,6 +191,30 @@ const Rule kForms[] = {
     {u"^(?<alg>[A-Za-z][A-Za-z0-9-]*) *[:=] *$", u"^\\s*$", nullptr, nullptr, nullptr,
      u"перед hash-суммой стоит %before"},
 };
+
+// A program that prints "checksum  name" lines, as the text names it
+// ("b3sum", "shasum -a 512256"), with the algorithm it prints; or nothing.
+std::pair<QString, const KnownAlgorithm *> toolNamedIn(const QString &text)
+{
+    static const QRegularExpression shasum(QStringLiteral("\\bshasum(?: +-a +(\\d+))?\\b"));
+    if (const QRegularExpressionMatch m = shasum.match(text); m.hasMatch()) {
+        const QString bits = m.captured(1).isEmpty() ? QStringLiteral("1") : m.captured(1);
+        const QString name = bits == QLatin1String("1") ? QStringLiteral("SHA1")
+                           : bits.startsWith(QLatin1String("512")) && bits.size() == 6
+                               ? QStringLiteral("SHA512/") + bits.mid(3)
+                               : QStringLiteral("SHA") + bits;
+        return {m.captured(0), algorithmByName(name)};
+    }
+    for (const AlgorithmRow &row : kAlgorithms) {
+        if (!row.algorithm.tool)
+            continue;
+        const QString tool = QString::fromUtf16(row.algorithm.tool);
+        const QRegularExpression word(QStringLiteral("\\b") + tool + QStringLiteral("\\b"));
+        if (text.contains(word))
+            return {tool, &row.algorithm};
+    }
+    return {QString(), nullptr};
+}
 
 QRegularExpression compiled(const char16_t *pattern)
 {
@@ -644,12 +670,14 @@ Form formAround(const PastedText &text, const Candidate &c)
         }
         form.what.replace(QStringLiteral("%before"), QStringLiteral("«%1»").arg(before.trimmed()));
         if (form.what.contains(QStringLiteral("%tool"))) {
-            const KnownAlgorithm *byLength = algorithmByDigits(c.digits.size());
-            if (byLength && byLength->tool) {
-                form.what.replace(QStringLiteral("%tool"), QString::fromUtf16(byLength->tool));
-                form.algorithm = QString::fromUtf16(byLength->name);
+            // Many programs print this line: it is named only where the
+            // text names the program, and of this length.
+            const auto [tool, algorithm] = toolNamedIn(text.text);
+            if (algorithm && algorithm->digits == c.digits.size()) {
+                form.what.replace(QStringLiteral("%tool"), tool);
+                form.algorithm = QString::fromUtf16(algorithm->name);
             } else {
-                form.what = QStringLiteral("строка вида «hash-сумма  файл»");
+                form.what = QStringLiteral("строка вида «hash-сумма  имя файла»");
             }
         }
         break;
