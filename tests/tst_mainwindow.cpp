@@ -22,7 +22,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
@@ -131,7 +131,7 @@ private:
     QDialog *explanationWindow() { return child<QDialog>(QStringLiteral("ExplanationWindow")); }
     QString explanationText()
     {
-        return child<QTextBrowser>(QStringLiteral("explanationText"))->toPlainText();
+        return child<QTextEdit>(QStringLiteral("explanationText"))->toPlainText();
     }
     QComboBox *combo() { return child<QComboBox>(QStringLiteral("ComboBox1")); }
     bool enabled(const char *name) { return child(QString::fromLatin1(name))->isEnabled(); }

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace sumvera;
@@ -47,10 +47,10 @@ ExplanationWindow::ExplanationWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("ExplanationWindow"));
     setModal(false);
-    m_text = new QTextBrowser(this);
+    m_text = new QTextEdit(this);
     m_text->setObjectName(QStringLiteral("explanationText"));
     m_text->setAccessibleName(QStringLiteral("Объяснение"));
-    m_text->setOpenLinks(false);
+    m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setTabChangesFocus(true);
 

@@ -10,7 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextBrowser;
+class QTextEdit;
 class QWidget;
 
 // Why the verdict is what it is, to read, copy and act on: the explanation
@@ -47,7 +47,7 @@ protected:
 private:
     void place();
 
-    QTextBrowser *m_text;
+    QTextEdit *m_text;
     std::array<QLabel *, 2> m_digitsCaption;
     std::array<QLineEdit *, 2> m_digits;
     std::array<QPushButton *, 2> m_copy;
