@@ -182,6 +182,14 @@ inline Paste makePaste(const Pick &pick, const QString &digest, const QString &o
     form.replace(QStringLiteral("%C"), spaced(hex, QStringLiteral(":")));
     form.replace(QStringLiteral("%H"), hex);
     p.text = pick(3) == 0 ? withInvisibles(pick, form) : form;
+    // Now and then in full-width forms, as a Chinese or Japanese page
+    // writes them.
+    if (pick(6) == 0) {
+        for (QChar &c : p.text) {
+            if (c.unicode() > 0x20 && c.unicode() < 0x7F)
+                c = QChar(char16_t(c.unicode() + 0xFEE0));
+        }
+    }
     p.digest = digest;
     return p;
 }
@@ -209,8 +217,12 @@ inline QString withSlips(const Pick &pick, const QString &digest)
         }
         return out;
     }
-    case 1:
-        return out.remove(1 + pick(int(out.size()) - 2), 1);
+    case 1: {
+        // Not where the rest is the digest's beginning or end ("aab…"
+        // without its second "a" is a cut).
+        const QString lost = QString(out).remove(1 + pick(int(out.size()) - 2), 1);
+        return digest.startsWith(lost) || digest.endsWith(lost) ? withTypo(pick, digest) : lost;
+    }
     default: {
         const int i = 1 + pick(int(out.size()) - 2);
         return out.insert(i, out.at(i));

@@ -252,6 +252,21 @@ private Q_SLOTS:
             << empty << QString(empty).insert(20, QLatin1Char('7')) << false << sha256 << diff
             << QStringLiteral("В hash-сумме файла 2 один знак лишний\u00a0— 21-й, «7».\n"
                               "Что сделать: удалите лишний знак из hash-суммы файла 2, сверив её с источником.");
+        // Full-width forms and other scripts' digits, read one for one.
+        QString fullWidth = QStringLiteral("ＳＨＡ２５６：");
+        for (const QChar c : empty)
+            fullWidth += QChar(char16_t(c.unicode() + 0xFEE0));
+        QTest::newRow("full-width characters")
+            << empty << fullWidth << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 есть знаки полной ширины или цифры другой письменности (например, «Ｓ»): они прочитаны как обычные латинские буквы и цифры.\n"
+                              "В поле hash-суммы файла 2 перед hash-суммой стоит «SHA256:».\n"
+                              "Если оставить только hash-суммы, они совпадают.\n"
+                              "Что сделать: замените в поле hash-суммы файла 2 эти знаки обычными латинскими буквами и цифрами; оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("an Arabic-Indic digit")
+            << empty << QString(empty).replace(5, 1, QChar(0x0664)) << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 есть цифра другой письменности «٤»: она прочитана как «4».\n"
+                              "Если оставить только hash-суммы, они совпадают.\n"
+                              "Что сделать: замените в поле hash-суммы файла 2 «٤» на «4».");
         // The folders of a path are no Base64.
         QTest::newRow("a path is no Base64")
             << empty << QStringLiteral("/nix/store/9p1kd7sydfqxg3y1acz5qll0vbq8xkrz-krita-5.2.2.tar.xz") << false << sha256

@@ -305,6 +305,21 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
 
     const Reading &r = *choice.reading;
     const Candidate &c = t.candidates[size_t(r.candidate)];
+    if (t.compatible == 1) {
+        const bool wide = t.firstCompatible.unicode() >= 0xFF01 && t.firstCompatible.unicode() <= 0xFF5E;
+        const QString plain = wide ? QString(QChar(char16_t(t.firstCompatible.unicode() - 0xFEE0)))
+                                   : QString::number(t.firstCompatible.digitValue());
+        said.causes << QStringLiteral("В %1 есть %2 «%3»: %4 как «%5».")
+                           .arg(w.field, wide ? QStringLiteral("знак полной ширины") : QStringLiteral("цифра другой письменности"),
+                                QString(t.firstCompatible), wide ? QStringLiteral("он прочитан") : QStringLiteral("она прочитана"),
+                                plain);
+        said.steps << QStringLiteral("замените в %1 «%2» на «%3»").arg(w.field, QString(t.firstCompatible), plain);
+    } else if (t.compatible > 1) {
+        said.causes << QStringLiteral("В %1 есть знаки полной ширины или цифры другой письменности (например, «%2»): они "
+                                      "прочитаны как обычные латинские буквы и цифры.")
+                           .arg(w.field, QString(t.firstCompatible));
+        said.steps << QStringLiteral("замените в %1 эти знаки обычными латинскими буквами и цифрами").arg(w.field);
+    }
     const int sums = t.checksumCount();
     const bool list = sums >= 2 && !c.base64 && c.firstLine == c.lastLine;
     const bool bare = t.bare(c);

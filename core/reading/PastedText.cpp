@@ -177,7 +177,8 @@ const Rule kForms[] = {
     {u"^(?<alg>[A-Za-z0-9-]+) +$", u"^ +(?<name>\\S.*)$", nullptr, u"^-+ +-+", nullptr,
      u"строка таблицы Get-FileHash из PowerShell"},
     {u"^(?<alg>[A-Za-z0-9-]+) +for data: *$", u"^$", nullptr, nullptr, nullptr, u"строка «… for data» программы 7-Zip"},
-    {u"^(?:.*[\\s@])?(?<alg>sha256|sha384|sha512):$", u"^\\s*$", nullptr, nullptr, nullptr,
+    // Lower case, as those tools write it ("SHA256:" is a label).
+    {u"^(?:.*[\\s@])?(?-i:(?<alg>sha256|sha384|sha512)):$", u"^\\s*$", nullptr, nullptr, nullptr,
      u"дайджест вида «sha256:…», как его пишут Docker и реестры образов"},
     {u"^(?:.*\\s)?(?<alg>sha256|sha384|sha512)-$", u"^\\s*$", nullptr, nullptr, nullptr,
      u"запись вида «sha256-…» из атрибута integrity веб-страницы"},
@@ -328,6 +329,21 @@ char16_t russianKey(QChar c)
 PastedText::PastedText(const QString &pasted)
     : text(pasted)
 {
+    // Compatibility forms and other scripts' digits, one for one.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QChar plain;
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            plain = QChar(char16_t(c.unicode() - 0xFEE0));
+        else if (c.unicode() > 0x7F && c.category() == QChar::Number_DecimalDigit && c.digitValue() >= 0)
+            plain = QChar(char16_t(u'0' + c.digitValue()));
+        else
+            continue;
+        if (compatible++ == 0)
+            firstCompatible = c;
+        text[i] = plain;
+    }
+
     // Lines.
     qsizetype begin = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

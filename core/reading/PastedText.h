@@ -72,7 +72,13 @@ char16_t russianKey(QChar c);
 
 struct PastedText
 {
+    // The text as read: full-width letters, digits and signs
+    // («ＳＨＡ２５６：ｂ７ｆａ…») and the decimal digits of other scripts
+    // («٣», «३») are taken for the ASCII they stand for, one character for
+    // one, so that every position is the pasted one's.
     QString text;
+    int compatible = 0;         // how many characters were taken so
+    QChar firstCompatible;      // the first of them, as pasted
     struct Line
     {
         qsizetype begin, end; // without its line break
