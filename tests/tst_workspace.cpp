@@ -267,6 +267,25 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2 есть цифра другой письменности «٤»: она прочитана как «4».\n"
                               "Если оставить только hash-суммы, они совпадают.\n"
                               "Что сделать: замените в поле hash-суммы файла 2 «٤» на «4».");
+        // Hashes that are never a downloaded file's checksum.
+        const QString sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+        const QString lookForTheFile =
+            QStringLiteral("Что сделать: найдите в источнике hash-сумму самого файла (SHA256, SHA1 или MD5) и вставьте её в поле hash-суммы файла 2.");
+        QTest::newRow("a go.sum line")
+            << empty << QStringLiteral("golang.org/x/text v0.3.7 h1:olpwvP2KacW1ZWvsR7uQhoyTYvKAupfQrRGBFM352Gk=") << false
+            << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка файла go.sum: после «h1:» hash-сумма всего модуля Go, а не одного файла.\n")
+                   + lookForTheFile;
+        QTest::newRow("a git ls-tree line")
+            << sha1 << QStringLiteral("100644 blob 8ab686eafeb1f44702738c8b0f24f2567c36da6d\tREADME.md") << false
+            << int(Algorithm::Sha1) << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка программы git ls-tree: идентификатор объекта git, hash-сумма его содержимого вместе с заголовком git, а не самого файла.\n")
+                   + lookForTheFile;
+        QTest::newRow("a magnet link")
+            << sha1 << QStringLiteral("magnet:?xt=urn:btih:c9e15763f722f23e98a29decdfae341b98d53056&dn=disk.iso") << false
+            << int(Algorithm::Sha1) << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— info-hash торрента из magnet-ссылки: hash-сумма описания раздачи, а не файла.\n")
+                   + lookForTheFile;
         // The folders of a path are no Base64.
         QTest::newRow("a path is no Base64")
             << empty << QStringLiteral("/nix/store/9p1kd7sydfqxg3y1acz5qll0vbq8xkrz-krita-5.2.2.tar.xz") << false << sha256

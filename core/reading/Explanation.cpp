@@ -141,6 +141,7 @@ struct Said
     QString digitsToPaste; // shown on a line of its own, never inside a sentence
     bool listWithoutLine = false; // a list with no line for the file and none that matches
     QString algorithm;            // the one the form around the checksum names, or empty
+    bool notFile = false;         // the form holds no checksum of a file (Form::notFile)
 };
 
 // Characters nobody sees, each with every place it stands in: at the
@@ -347,6 +348,14 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
     } else if (!bare) {
         const Form form = formAround(t, c);
         said.algorithm = form.algorithm;
+        if (form.notFile) {
+            said.notFile = true;
+            said.causes << QStringLiteral("В %1%2%3.").arg(w.field, kDash, form.what);
+            said.steps << QStringLiteral("найдите в источнике hash-сумму самого файла (SHA256, SHA1 или MD5) и вставьте "
+                                         "её в %1")
+                              .arg(w.field);
+            return said;
+        }
         if (form.what.startsWith(QStringLiteral("перед"))) {
             said.causes << QStringLiteral("В %1 %2.").arg(w.field, form.what);
         } else if (!form.what.isEmpty()) {
@@ -493,6 +502,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     QStringList causes, steps, digitsToPaste;
     std::array<QString, 2> hex, algorithmNamed;
     bool listWithoutLine = false;
+    bool notFile = false; // comparing its digits with a file's says nothing
     for (size_t slot = 0; slot < 2; ++slot) {
         hex[slot] = chosen[slot].reading ? chosen[slot].reading->hex : QString();
         const qsizetype otherLength = chosen[1 - slot].reading ? chosen[1 - slot].reading->hex.size() : 0;
@@ -503,6 +513,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         if (said.listWithoutLine && chosen[1 - slot].reading)
             said.causes << QStringLiteral("Ни одна из hash-сумм списка не совпадает с %1.").arg(words[1 - slot].sumInst);
         listWithoutLine = listWithoutLine || said.listWithoutLine;
+        notFile = notFile || said.notFile;
         algorithmNamed[slot] = said.algorithm;
         causes << said.causes;
         steps << said.steps;
@@ -516,7 +527,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         causes << digitsToPaste;
         return causes.join(QLatin1Char('\n'));
     };
-    if (!chosen[0].reading || !chosen[1].reading || listWithoutLine)
+    if (!chosen[0].reading || !chosen[1].reading || listWithoutLine || (notFile && !matches))
         return finish();
 
     const QString &a = hex[0], &b = hex[1];

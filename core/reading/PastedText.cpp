@@ -158,6 +158,8 @@ struct Rule
     const char16_t *inText;   // a line anywhere in the text (an algorithm's name), or null
     const char16_t *nameInText; // a line anywhere in the text that names the file, or null
     const char16_t *what;     // the form, as the explanation names it
+    // What such a form holds is never the checksum of one downloaded file.
+    bool notFile = false;
 };
 
 // The forms a checksum is pasted in. Named groups: alg, the algorithm the
@@ -167,6 +169,17 @@ const Rule kForms[] = {
     // 7-Zip's table, before coreutils: its rows also start with the checksum.
     {u"^$", u"^ +\\d+ +(?<name>\\S.*)$", nullptr, u"^(?<alg>[A-Za-z0-9-]+) +Size +Name", nullptr,
      u"строка таблицы программы 7-Zip"},
+    // Identifiers that are hashes, but never of the file itself.
+    {u"^\\S+ \\S+ h1:$", u"^\\s*$", nullptr, nullptr, nullptr,
+     u"строка файла go.sum: после «h1:» hash-сумма всего модуля Go, а не одного файла", true},
+    {u"^\\d{6} (?:blob|tree|commit) $", u"^\\t(?<name>.+)$", nullptr, nullptr, nullptr,
+     u"строка программы git ls-tree: идентификатор объекта git, hash-сумма его содержимого вместе с заголовком git, "
+     u"а не самого файла",
+     true},
+    {u"^(?:.*\\s)?commit $", u"^(?:\\s.*)?$", nullptr, nullptr, nullptr,
+     u"идентификатор коммита git, а не hash-сумма файла", true},
+    {u"^.*urn:btih:$", u"^(?:&.*)?$", nullptr, nullptr, nullptr,
+     u"info-hash торрента из magnet-ссылки: hash-сумма описания раздачи, а не файла", true},
     {u"^\\\\?$", u"^ [ *](?<name>.+)$", nullptr, nullptr, nullptr, u"строка программы %tool"},
     {u"^(?<alg>[A-Za-z][A-Za-z0-9-]*) ?\\((?<name>.*)\\) ?= ?$", u"^$", nullptr, nullptr, nullptr,
      u"строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl"},
@@ -676,6 +689,7 @@ Form formAround(const PastedText &text, const Candidate &c)
         if (!nameRule.pattern().isEmpty())
             n = nameRule.match(text.text);
         form.what = QString::fromUtf16(kForms[i].what);
+        form.notFile = kForms[i].notFile;
         for (const QRegularExpressionMatch *m : std::array<const QRegularExpressionMatch *, 5>{&b, &a, &p, &t, &n}) {
             if (form.algorithm.isEmpty() && m->hasMatch())
                 form.algorithm = m->captured(u"alg");

@@ -107,6 +107,7 @@ struct Form
     QString what;       // "строка программы sha256sum", "перед hash-суммой стоит …"; empty when no known form fits
     QString algorithm;  // as the form names it, or empty
     QString fileName;   // as the form names it, or empty
+    bool notFile = false; // what the form holds is never one file's checksum (a git object id, say)
 };
 Form formAround(const PastedText &text, const Candidate &c);
 
