@@ -267,6 +267,14 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2 есть цифра другой письменности «٤»: она прочитана как «4».\n"
                               "Если оставить только hash-суммы, они совпадают.\n"
                               "Что сделать: замените в поле hash-суммы файла 2 «٤» на «4».");
+        QTest::newRow("a 7-Zip table of CRC64")
+            << empty
+            << QStringLiteral("CRC64    Size    Name\n-------- ------- ----\n1A2B3C4D5E6F7081   1024  disk.iso\n"
+                              "-------- ------- ----\nCRC64 for data: 1A2B3C4D5E6F7081")
+            << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма CRC64 файла «disk.iso».\n"
+                              "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 16 знаков.\n"
+                              "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC64 программа не вычисляет) и сравните с ней.");
         // Hashes that are never a downloaded file's checksum.
         const QString sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
         const QString lookForTheFile =

@@ -663,7 +663,14 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
                 }
             } else {
                 for (size_t slot = 0; slot < 2; ++slot) {
-                    if (!algorithmByDigits(hex[slot].size()))
+                    if (algorithmByDigits(hex[slot].size()))
+                        continue;
+                    // The text names an algorithm of that length (CRC64 in a
+                    // 7-Zip table): one the program does not compute.
+                    const KnownAlgorithm *named = algorithmByName(algorithmNamed[slot]);
+                    if (named && named->digits == hex[slot].size())
+                        steps << notComputed(QString::fromUtf16(named->name));
+                    else
                         steps << QStringLiteral("сверьте %1 с источником: hash-сумм такой длины у распространённых "
                                                 "алгоритмов нет")
                                      .arg(words[slot].sumAcc);

@@ -27,6 +27,7 @@ constexpr AlgorithmRow kAlgorithms[] = {
     {{u"SHA256", u"sha256sum", 64}, true, {u"SHA256", u"SHA2256"}},
     {{u"SHA384", u"sha384sum", 96}, true, {u"SHA384", u"SHA2384"}},
     {{u"SHA512", u"sha512sum", 128}, true, {u"SHA512", u"SHA2512"}},
+    {{u"CRC64", nullptr, 16}, false, {u"CRC64"}},
     {{u"MD4", nullptr, 32}, false, {u"MD4"}},
     {{u"XXH128", nullptr, 32}, false, {u"XXH128", u"XXHASH128"}},
     {{u"RIPEMD-160", nullptr, 40}, false, {u"RIPEMD160", u"RMD160"}},
