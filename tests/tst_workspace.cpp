@@ -275,6 +275,19 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма CRC64 файла «disk.iso».\n"
                               "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 16 знаков.\n"
                               "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC64 программа не вычисляет) и сравните с ней.");
+        // What is quoted of the paste is bounded and never raw: a long
+        // label, a bidirectional control, a NUL.
+        const QString keepOnly2 = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n"
+                                                 "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+        QTest::newRow("a label of 8 000 letters")
+            << empty << QString(8000, QLatin1Char('x')) + QStringLiteral(": ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 перед hash-суммой стоит «xxxxxxxxxxxxxxxxxxxx…xxxxxxxxxxxxxxxxxx:».\n") + keepOnly2;
+        QTest::newRow("a right-to-left override")
+            << empty << QStringLiteral("abc\u202Edef ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «abc[U+202E]def» перед ней.\n") + keepOnly2;
+        QTest::newRow("a NUL")
+            << empty << QStringLiteral("a") + QChar(0) + QStringLiteral("b ") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «a\u2400b» перед ней.\n") + keepOnly2;
         // Hashes that are never a downloaded file's checksum.
         const QString sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
         const QString lookForTheFile =

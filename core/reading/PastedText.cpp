@@ -1,5 +1,7 @@
 #include "PastedText.h"
 
+#include "Russian.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -699,7 +701,7 @@ Form formAround(const PastedText &text, const Candidate &c)
             if (form.fileName.isEmpty() && m->hasMatch())
                 form.fileName = m->captured(u"name").trimmed();
         }
-        form.what.replace(QStringLiteral("%before"), QStringLiteral("«%1»").arg(before.trimmed()));
+        form.what.replace(QStringLiteral("%before"), quoted(before.trimmed()));
         if (form.what.contains(QStringLiteral("%tool"))) {
             // Many programs print this line: it is named only where the
             // text names the program, and of this length.

@@ -23,9 +23,10 @@ QString characters(qsizetype count);
 // "1 байт", "2 байта", "1 048 576 байт".
 QString byteCount(qsizetype count);
 
-// Outside text quoted in «»: its beginning and end, the middle left out when
-// it is longer than 40 code units, so that a sentence stays short whatever
-// was pasted. Half a surrogate pair is no character: it is shown as the
+// Outside text quoted in «», control characters shown as their pictures
+// (␀) and bidirectional controls by their code ([U+202E]): its beginning and
+// end, the middle left out when it is longer than 40 code units, so that a
+// sentence stays short whatever was pasted. Half a surrogate pair is no character: it is shown as the
 // replacement character, as a font would.
 QString quoted(const QString &text);
 
