@@ -288,6 +288,11 @@ private Q_SLOTS:
         QTest::newRow("a NUL")
             << empty << QStringLiteral("a") + QChar(0) + QStringLiteral("b ") + empty << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «a\u2400b» перед ней.\n") + keepOnly2;
+        const QString name41 = QStringLiteral("ubuntu-24.04.1-desktop-amd64-netboot2.iso");
+        QTest::newRow("a file name of 41 characters, whole")
+            << empty << empty + QStringLiteral("  ") + name41 << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка вида «hash-сумма  имя файла»: hash-сумма файла «ubuntu-24.04.1-desktop-amd64-netboot2.iso».\n")
+                   + keepOnly2;
         // Hashes that are never a downloaded file's checksum.
         const QString sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
         const QString lookForTheFile =

@@ -333,11 +333,11 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                                     number(sums), pluralForm(sums, u"строки", u"строк", u"строк"));
         const QString lineNumber = number(c.firstLine + 1);
         if (choice.fileLine)
-            sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quoted(fileName), lineNumber);
+            sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quotedName(fileName), lineNumber);
         else if (matches)
             sentence += QStringLiteral("; с %1 совпадает строка %2").arg(other.sumInst, lineNumber);
         else if (!fileName.isEmpty())
-            sentence += QStringLiteral("; строки для файла %1 в нём нет").arg(quoted(fileName));
+            sentence += QStringLiteral("; строки для файла %1 в нём нет").arg(quotedName(fileName));
         said.listWithoutLine = !choice.fileLine && !matches;
         said.causes << sentence + QLatin1Char('.');
         if (choice.fileLine || matches)
@@ -365,7 +365,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
             if (!form.algorithm.isEmpty())
                 sentence += QLatin1Char(' ') + form.algorithm;
             if (!form.fileName.isEmpty())
-                sentence += QStringLiteral(" файла ") + quoted(form.fileName);
+                sentence += QStringLiteral(" файла ") + quotedName(form.fileName);
             said.causes << sentence + QLatin1Char('.');
         } else {
             QStringList around;

@@ -21,6 +21,36 @@ QString shortened(const QString &text)
     return text.left(head) + QChar(0x2026) + text.right(tail);
 }
 
+// The text in «», shown so that nothing in it acts on the line.
+QString quotedWhole(const QString &cut)
+{
+    QString shown;
+    shown.reserve(cut.size());
+    for (qsizetype i = 0; i < cut.size(); ++i) {
+        const QChar c = cut.at(i);
+        const bool pair = i + 1 < cut.size() && c.isHighSurrogate() && cut.at(i + 1).isLowSurrogate();
+        if (pair) {
+            shown += c;
+            shown += cut.at(++i);
+        } else if (c.isSurrogate()) {
+            shown += QChar::ReplacementCharacter;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            // Control characters as their pictures (NUL as ␀): raw, a NUL
+            // ends the text a screen reader gets.
+            shown += QChar(char16_t(c.unicode() == 0x7F ? 0x2421 : 0x2400 + c.unicode()));
+        } else if (const char16_t u = c.unicode(); u == 0x061C || u == 0x200E || u == 0x200F
+                                                   || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) {
+            // Bidirectional controls would turn the rest of the line around:
+            // named by their code instead.
+            shown += QStringLiteral("[U+") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                   + QLatin1Char(']');
+        } else {
+            shown += c;
+        }
+    }
+    return QStringLiteral("«%1»").arg(shown);
+}
+
 } // namespace
 
 QString pluralForm(qsizetype count, const char16_t *one, const char16_t *few, const char16_t *many)
@@ -60,32 +90,12 @@ QString byteCount(qsizetype count)
 
 QString quoted(const QString &text)
 {
-    const QString cut = shortened(text);
-    QString shown;
-    shown.reserve(cut.size());
-    for (qsizetype i = 0; i < cut.size(); ++i) {
-        const QChar c = cut.at(i);
-        const bool pair = i + 1 < cut.size() && c.isHighSurrogate() && cut.at(i + 1).isLowSurrogate();
-        if (pair) {
-            shown += c;
-            shown += cut.at(++i);
-        } else if (c.isSurrogate()) {
-            shown += QChar::ReplacementCharacter;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            // Control characters as their pictures (NUL as ␀): raw, a NUL
-            // ends the text a screen reader gets.
-            shown += QChar(char16_t(c.unicode() == 0x7F ? 0x2421 : 0x2400 + c.unicode()));
-        } else if (const char16_t u = c.unicode(); u == 0x061C || u == 0x200E || u == 0x200F
-                                                   || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) {
-            // Bidirectional controls would turn the rest of the line around:
-            // named by their code instead.
-            shown += QStringLiteral("[U+") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))
-                   + QLatin1Char(']');
-        } else {
-            shown += c;
-        }
-    }
-    return QStringLiteral("«%1»").arg(shown);
+    return quotedWhole(shortened(text));
+}
+
+QString quotedName(const QString &name)
+{
+    return name.size() <= 255 ? quotedWhole(name) : quoted(name);
 }
 
 } // namespace sumvera

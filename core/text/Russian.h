@@ -29,5 +29,8 @@ QString byteCount(qsizetype count);
 // sentence stays short whatever was pasted. Half a surrogate pair is no character: it is shown as the
 // replacement character, as a font would.
 QString quoted(const QString &text);
+// A file's name quoted the same way, but whole up to 255 code units (as long
+// as file systems allow a name to be); only a longer text loses its middle.
+QString quotedName(const QString &name);
 
 } // namespace sumvera
