@@ -1,5 +1,5 @@
 // How long the comparison's explanation takes: a checksum against pastes
-// people make, against the worst texts of 8 192 characters (the longest read
+// people make, against the worst texts of 65 536 characters (the longest read
 // closely) this reader was written against, and against long texts one
 // character apart, which are only counted. Prints milliseconds per
 // explanation, the worst of each group last.
@@ -22,7 +22,7 @@ using namespace sumvera;
 namespace {
 
 const QString kSum = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-constexpr qsizetype kRead = 8192;
+constexpr qsizetype kRead = 65536;
 
 double millisecondsPer(const QString &a, const QString &b)
 {
@@ -79,7 +79,16 @@ int main(int argc, char **argv)
         {"letters before a checksum", QString(kRead - 65, QLatin1Char('x')) + QLatin1Char(' ') + kSum},
         {"quotes and colons before a checksum", repeated(QStringLiteral("\":")).left(kRead - 65) + QLatin1Char(' ') + kSum},
         {"parentheses before a checksum", repeated(QStringLiteral("(")).left(kRead - 70) + QStringLiteral(") = ") + kSum},
-        {"a list of 100 checksums and names", list},
+        {"a list of checksums and names", list},
+        // Every digit of a checksum apart by zero-width spaces, and more of
+        // them around: each invisible character's place is counted.
+        {"zero-width spaces between and around digits",
+         [] {
+             QString text;
+             for (const QChar digit : kSum)
+                 text += QString(60, QChar(0x200b)) + digit;
+             return text + QString(kRead - text.size(), QChar(0x200b));
+         }()},
     };
     std::printf("against a checksum, ms per explanation:\n");
     for (const auto &[name, text] : pastes)

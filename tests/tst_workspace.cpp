@@ -708,13 +708,13 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 1\u00a0— 100\u00a0000 знаков") + tooLong
                    + QStringLiteral("\nВ поле hash-суммы файла 2\u00a0— 100\u00a0000 знаков") + tooLong
                    + QStringLiteral("\nЧто сделать: вставьте в поле hash-суммы файла 1 только саму hash-сумму; вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
-        QTest::newRow("a whole text pasted, 8 193 characters with two surrogate pairs")
-            << QStringLiteral("ab") << QString(8191, QLatin1Char('x')) + QStringLiteral("\U0001F600\U0001F600")
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— 8\u00a0193 знака") + tooLong
+        QTest::newRow("a whole text pasted, 65 537 characters with two surrogate pairs")
+            << QStringLiteral("ab") << QString(65535, QLatin1Char('x')) + QStringLiteral("\U0001F600\U0001F600")
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— 65\u00a0537 знаков") + tooLong
                    + QStringLiteral("\nЧто сделать: вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
-        QTest::newRow("8 192 characters are still read")
-            << QString(8192, QLatin1Char('a')) << QString(8191, QLatin1Char('a')) + QLatin1Char('b')
-            << QStringLiteral("Различается только один знак\u00a0— 8\u00a0192-й: «a» в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
+        QTest::newRow("65 536 characters are still read")
+            << QString(65536, QLatin1Char('a')) << QString(65535, QLatin1Char('a')) + QLatin1Char('b')
+            << QStringLiteral("Различается только один знак\u00a0— 65\u00a0536-й: «a» в hash-сумме файла 1, «b» в hash-сумме файла 2. Похоже на опечатку.\n"
                               "Что сделать: исправьте этот знак, сверив его с источником hash-суммы.");
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
                                                << QStringLiteral("В поле hash-суммы файла 1 нет hash-суммы ни в каком виде: «a\uFFFD».\n"

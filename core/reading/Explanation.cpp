@@ -20,7 +20,7 @@ namespace {
 
 // Texts longer than this are no checksum in any form (the longest, SHA512
 // in hex, is 128 characters): they are not read closer.
-constexpr qsizetype kLongestFieldRead = 8192;
+constexpr qsizetype kLongestFieldRead = 65536;
 // Named one by one, at most this many; the rest are counted.
 constexpr int kNamedAtMost = 5;
 // A dash that never starts a line: a no-break space before it.
@@ -159,6 +159,9 @@ void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetyp
     };
     std::vector<Places> seen;
     bool onlyAtTheEnds = true, onlyPlainBlanks = true;
+    // The digits before each place, counted once along the text (the
+    // places come in order): linear, however many invisible characters.
+    qsizetype counted = c ? c->begin : 0, digitsBefore = 0;
     for (const qsizetype p : positions) {
         char32_t ch = t.text.at(p).unicode();
         if (t.text.at(p).isHighSurrogate() && p + 1 < t.text.size())
@@ -171,9 +174,10 @@ void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetyp
         } else if (p >= c->end) {
             where = QStringLiteral("в конце");
         } else {
-            qsizetype digitsBefore = 0;
-            for (qsizetype i = c->begin; i < p; ++i)
-                digitsBefore += t.text.at(i).isLetterOrNumber() ? 1 : 0;
+            if (p < counted) // out of order: counted again from the start
+                counted = c->begin, digitsBefore = 0;
+            for (; counted < p; ++counted)
+                digitsBefore += t.text.at(counted).isLetterOrNumber() ? 1 : 0;
             where = QStringLiteral("после %1 знака").arg(number(digitsBefore) + QStringLiteral("-го"));
             onlyAtTheEnds = false;
         }
