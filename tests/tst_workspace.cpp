@@ -560,27 +560,27 @@ private Q_SLOTS:
         QTest::newRow("two checksums on two lines")
             << empty
             << empty + QLatin1Char('\n') + other << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; с hash-суммой файла 1 совпадает строка 1.\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 hash-сумм (2 строки текста); с hash-суммой файла 1 совпадает строка 1.\n"
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 1 (она ниже).\n"
                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
         QTest::newRow("a SUMS list with the file's line")
             << empty
             << other + QStringLiteral("  other.iso\n") + empty + QStringLiteral("  disk.iso\n") << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; для файла «disk.iso» в нём строка 2.\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 hash-сумм (2 строки текста); для файла «disk.iso» в нём строка 2.\n"
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 2 (она ниже).\n"
                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
         QTest::newRow("a SUMS list without the file's line")
             << empty
             << other + QStringLiteral("  other.iso\n") + md5 + md5 + QStringLiteral("  third.iso\n") << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 строк с hash-суммами; строки для файла «disk.iso» в нём нет.\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 hash-сумм (2 строки текста); строки для файла «disk.iso» в нём нет.\n"
                    "Ни одна из hash-сумм списка не совпадает с hash-суммой файла 1.\n"
                    "Что сделать: найдите в источнике hash-сумму именно этого файла и вставьте в поле hash-суммы файла 2 только её.");
         QTest::newRow("a clear-signed list")
             << empty
             << QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n") + other + QStringLiteral("  other.iso\n") + empty + QStringLiteral("  disk.iso\n-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAdFiEEq1w2e3r4t5y6u7i8o9p0aSdFgHjKlZxCvBnM+/QwErTyUiOpAsDfGhJkLzXcVbNmQwErTyUiOpAs\n=aB1c\n-----END PGP SIGNATURE-----\n") << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2\u00a0— подписанный список из 2 строк с hash-суммами; для файла «disk.iso» в нём строка 5.\n"
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— подписанный список из 2 hash-сумм (10 строк текста); для файла «disk.iso» в нём строка 5.\n"
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 5 (она ниже).\n"
                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

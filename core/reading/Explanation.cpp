@@ -332,9 +332,15 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
     if (list) {
         said.algorithm = formAround(t, c).algorithm;
         const bool signedList = t.text.contains(QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----"));
-        QString sentence = QStringLiteral("В %1%2%3 из %4 %5 с hash-суммами")
+        // The lines of the text, as its line numbers count them (a last
+        // line break ends the last line, it begins none).
+        int textLines = t.lineCount();
+        if (textLines > 1 && t.line(textLines - 1).isEmpty())
+            --textLines;
+        QString sentence = QStringLiteral("В %1%2%3 из %4 %5 (%6 %7 текста)")
                                .arg(w.field, kDash, signedList ? QStringLiteral("подписанный список") : QStringLiteral("список"),
-                                    number(sums), pluralForm(sums, u"строки", u"строк", u"строк"));
+                                    number(sums), pluralForm(sums, u"hash-суммы", u"hash-сумм", u"hash-сумм"),
+                                    number(textLines), pluralForm(textLines, u"строка", u"строки", u"строк"));
         const QString lineNumber = number(c.firstLine + 1);
         if (choice.fileLine)
             sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quotedName(fileName), lineNumber);
