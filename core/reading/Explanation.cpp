@@ -763,7 +763,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
                                              ? places.mid(0, places.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ')
                                                    + places.last()
                                              : listed(places),
-                                         number(qRound(la * 15.0 / 16))));
+                                         number((la * 15 + 8) / 16)));
             steps << QStringLiteral("скопируйте hash-сумму из источника заново или сверьте её знак за знаком");
         } else {
             foreignSaid(0);
