@@ -628,7 +628,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             causes << QStringLiteral("Длина разная: в %1%2%3, в %4%5%6%7.")
                           .arg(words[0].sumPrep, kDash, lengthWithAlgorithm(la), words[1].sumPrep, kDash,
                                lengthWithAlgorithm(lb),
-                               ka && kb ? QStringLiteral(": это hash-суммы разных алгоритмов") : QString());
+                               ka && kb ? QStringLiteral(". Это hash-суммы разных алгоритмов") : QString());
             // A side the program computed, and with the algorithm its length
             // says: that one is computed again with the other side's.
             std::optional<size_t> computedSide;
