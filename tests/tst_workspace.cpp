@@ -275,6 +275,17 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма CRC64 файла «disk.iso».\n"
                               "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 16 знаков.\n"
                               "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC64 программа не вычисляет) и сравните с ней.");
+        // A checksum shortened in its middle: both ends compared.
+        QTest::newRow("shortened in the middle, both ends match")
+            << empty << QStringLiteral("e3b0c44…7852b855") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 hash-сумма сокращена в середине: «e3b0c44…7852b855».\n"
+                              "Её начало (7 знаков) и конец (8 знаков) совпадают с hash-суммой файла 1, а середину проверить нельзя.\n"
+                              "Что сделать: найдите в источнике hash-сумму целиком и вставьте её в поле hash-суммы файла 2.");
+        QTest::newRow("shortened in the middle, the end apart")
+            << empty << QStringLiteral("SHA256: e3b0c442...78520000") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 hash-сумма сокращена в середине: «e3b0c442...78520000».\n"
+                              "Её начало (8 знаков) совпадает с hash-суммой файла 1, а конец (8 знаков)\u00a0— нет.\n"
+                              "Что сделать: найдите в источнике hash-сумму целиком и вставьте её в поле hash-суммы файла 2.");
         // What is quoted of the paste is bounded and never raw: a long
         // label, a bidirectional control, a NUL.
         const QString keepOnly2 = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n"

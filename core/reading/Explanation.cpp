@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -513,9 +514,39 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     std::array<QString, 2> hex, algorithmNamed;
     bool listWithoutLine = false;
     bool notFile = false; // comparing its digits with a file's says nothing
+    bool shortenedOnly = false; // a checksum shortened in its middle: its ends said, nothing more
     for (size_t slot = 0; slot < 2; ++slot) {
         hex[slot] = chosen[slot].reading ? chosen[slot].reading->hex : QString();
         const qsizetype otherLength = chosen[1 - slot].reading ? chosen[1 - slot].reading->hex.size() : 0;
+        // A checksum shortened in its middle, as web pages show one
+        // («b7fa646…4e09f6c»): both ends compared, the middle unknown.
+        if (chosen[1 - slot].reading) {
+            static const QRegularExpression shortenedSum(
+                QStringLiteral("(?<![0-9A-Fa-f])([0-9A-Fa-f]{4,}) ?(?:…|\\.{2,3}) ?([0-9A-Fa-f]{4,})(?![0-9A-Fa-f])"));
+            const QRegularExpressionMatch m = shortenedSum.match(*texts[slot]);
+            const QString &full = chosen[1 - slot].reading->hex;
+            // Only where what was read of this text is no more than one end.
+            const qsizetype longerEnd = m.hasMatch() ? std::max(m.capturedLength(1), m.capturedLength(2)) : 0;
+            if (m.hasMatch() && m.capturedLength(1) + m.capturedLength(2) < full.size()
+                && (!chosen[slot].reading || chosen[slot].reading->hex.size() <= longerEnd)) {
+                const bool head = upperAscii(full).startsWith(upperAscii(m.captured(1)));
+                const bool tail = upperAscii(full).endsWith(upperAscii(m.captured(2)));
+                const QString start = QStringLiteral("начало (%1)").arg(characters(m.capturedLength(1)));
+                const QString end = QStringLiteral("конец (%1)").arg(characters(m.capturedLength(2)));
+                const QString &with = words[1 - slot].sumInst;
+                causes << QStringLiteral("В %1 hash-сумма сокращена в середине: %2.").arg(words[slot].field, quoted(m.captured(0)));
+                if (head && tail)
+                    causes << QStringLiteral("Её %1 и %2 совпадают с %3, а середину проверить нельзя.").arg(start, end, with);
+                else if (head || tail)
+                    causes << QStringLiteral("Её %1 совпадает с %2, а %3%4нет.")
+                                  .arg(head ? start : end, with, head ? end : start, kDash);
+                else
+                    causes << QStringLiteral("Ни её начало, ни конец не совпадают с %1.").arg(with);
+                steps << QStringLiteral("найдите в источнике hash-сумму целиком и вставьте её в %1").arg(words[slot].field);
+                shortenedOnly = true;
+                continue;
+            }
+        }
         Said said = describeText(t[slot], chosen[slot], words[slot], words[1 - slot], fileNames[slot], matches,
                                        otherLength);
         // Which line of a list is meant is not known: comparing with any of
@@ -537,7 +568,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         causes << digitsToPaste;
         return causes.join(QLatin1Char('\n'));
     };
-    if (!chosen[0].reading || !chosen[1].reading || listWithoutLine || (notFile && !matches))
+    if (!chosen[0].reading || !chosen[1].reading || listWithoutLine || (notFile && !matches) || shortenedOnly)
         return finish();
 
     const QString &a = hex[0], &b = hex[1];
