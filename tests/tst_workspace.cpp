@@ -275,6 +275,41 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма CRC64 файла «disk.iso».\n"
                               "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 16 знаков.\n"
                               "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC64 программа не вычисляет) и сравните с ней.");
+        // Encodings the text shows are read decoded, and said.
+        QString bytesLiteral = QStringLiteral("b'");
+        for (int i = 0; i < 64; i += 2)
+            bytesLiteral += QStringLiteral("\\x") + empty.mid(i, 2);
+        bytesLiteral += QLatin1Char('\'');
+        QString byteArray;
+        for (int i = 0; i < 64; i += 2)
+            byteArray += (i ? QStringLiteral(", 0x") : QStringLiteral("0x")) + empty.mid(i, 2);
+        const QString pasteThis = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n"
+                                                 "Что сделать: вставьте в поле hash-суммы файла 2 вместо этой записи ту же hash-сумму цифрами и буквами a–f (она ниже).\n")
+                                + empty;
+        QTest::newRow("quoted-printable")
+            << empty << QStringLiteral("SHA256=3D") + empty.left(40) + QStringLiteral("=\n") + empty.mid(40) << false << sha256
+            << diff
+            << QStringLiteral("В поле hash-суммы файла 2 текст записан в quoted-printable (так кодируют текст письма): он прочитан раскодированным.\n"
+                              "В поле hash-суммы файла 2 перед hash-суммой стоит «SHA256=».\n")
+                   + pasteThis;
+        QTest::newRow("percent-encoding")
+            << empty << QStringLiteral("sha256%3A") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 текст записан в URL-кодировке («%3A» вместо «:» и т.\u00a0п.): он прочитан раскодированным.\n"
+                              "В поле hash-суммы файла 2\u00a0— дайджест вида «sha256:…», как его пишут Docker и реестры образов: hash-сумма SHA256.\n")
+                   + pasteThis;
+        QTest::newRow("a bytes literal")
+            << empty << bytesLiteral << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 текст записан в виде байтов «\\x..» (как в строке Python или C): он прочитан раскодированным.\n"
+                              "В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «b'» перед ней, «'» после неё.\n")
+                   + pasteThis;
+        QTest::newRow("a byte array")
+            << empty << byteArray << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 текст записан в виде массива байтов «0x.., 0x..»: он прочитан раскодированным.\n")
+                   + pasteThis;
+        QTest::newRow("a 0x prefix")
+            << empty << QStringLiteral("0x") + empty << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 перед hash-суммой стоят лишние знаки: «0x». Без них hash-суммы совпадают.\n"
+                              "Что сделать: удалите лишние знаки из поля hash-суммы файла 2.");
         // A checksum shortened in its middle: both ends compared.
         QTest::newRow("shortened in the middle, both ends match")
             << empty << QStringLiteral("e3b0c44…7852b855") << false << sha256 << diff
@@ -630,7 +665,7 @@ private Q_SLOTS:
         QTest::newRow("a stray letter at the end")
             << empty
             << empty + QLatin1Char('x') << false << sha256 << diff
-            << QStringLiteral("В поле hash-суммы файла 2 после hash-суммы стоит лишний знак: «x».\n"
+            << QStringLiteral("В поле hash-суммы файла 2 после hash-суммы стоит лишний знак: «x». Без него hash-суммы совпадают.\n"
                    "Что сделать: удалите лишний знак из поля hash-суммы файла 2.");
         QTest::newRow("Cyrillic look-alikes")
             << empty

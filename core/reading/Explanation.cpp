@@ -1,5 +1,6 @@
 #include "Explanation.h"
 
+#include "Decodings.h"
 #include "PastedText.h"
 #include "ReadingChoice.h"
 #include "Russian.h"
@@ -496,7 +497,10 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         return said.join(QLatin1Char('\n'));
     }
 
-    const std::array<PastedText, 2> t = {PastedText(hash1), PastedText(hash2)};
+    // An encoding the text itself shows (an e-mail's quoted-printable, an
+    // address's percent-encoding, escaped bytes) is read decoded, and said.
+    const std::array<Decoded, 2> plain = {decoded(hash1), decoded(hash2)};
+    const std::array<PastedText, 2> t = {PastedText(plain[0].text), PastedText(plain[1].text)};
     // A list names its files: the line for the file in the other slot is
     // the one meant (or, for a loaded checksum file, the slot's own file).
     std::array<QString, 2> fileNames;
@@ -515,6 +519,11 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     bool listWithoutLine = false;
     bool notFile = false; // comparing its digits with a file's says nothing
     bool shortenedOnly = false; // a checksum shortened in its middle: its ends said, nothing more
+    for (size_t slot = 0; slot < 2; ++slot) {
+        if (!plain[slot].encoding.isEmpty())
+            causes << QStringLiteral("В %1 текст записан в %2: он прочитан раскодированным.")
+                          .arg(words[slot].field, plain[slot].encoding);
+    }
     for (size_t slot = 0; slot < 2; ++slot) {
         hex[slot] = chosen[slot].reading ? chosen[slot].reading->hex : QString();
         const qsizetype otherLength = chosen[1 - slot].reading ? chosen[1 - slot].reading->hex.size() : 0;
@@ -553,6 +562,14 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         // them would say nothing true.
         if (said.listWithoutLine && chosen[1 - slot].reading)
             said.causes << QStringLiteral("Ни одна из hash-сумм списка не совпадает с %1.").arg(words[1 - slot].sumInst);
+        // Decoded: the checksum in the usual form, to paste.
+        if (!plain[slot].encoding.isEmpty() && chosen[slot].reading && !said.listWithoutLine && !said.notFile) {
+            said.steps.removeAll(QStringLiteral("оставьте в %1 только саму hash-сумму").arg(words[slot].field));
+            said.steps << QStringLiteral("вставьте в %1 вместо этой записи ту же hash-сумму цифрами и буквами a–f "
+                                         "(она ниже)")
+                              .arg(words[slot].field);
+            said.digitsToPaste = chosen[slot].reading->hex;
+        }
         listWithoutLine = listWithoutLine || said.listWithoutLine;
         notFile = notFile || said.notFile;
         algorithmNamed[slot] = said.algorithm;
@@ -593,7 +610,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     for (size_t slot = 0; slot < 2; ++slot) {
         const Reading &r = *chosen[slot].reading;
         const Candidate &c = t[slot].candidates[size_t(r.candidate)];
-        if (r.letters == Letters::AsTyped && !c.base64 && c.digits == r.hex)
+        if (r.letters == Letters::AsTyped && !c.base64 && c.digits == r.hex && plain[slot].encoding.isEmpty())
             explained.written[slot] = c.digits;
     }
     if (same(a, b)) {
@@ -642,10 +659,11 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         } else if ((prefix || suffix) && shortKnown && !longKnown) {
             const QString extra = prefix ? longText.mid(shortText.size()) : longText.left(longText.size() - shortText.size());
             const bool one = extra.size() == 1;
-            causes << QStringLiteral("В %1 %2 hash-суммы %3: %4.")
-                          .arg(words[1 - shortSlot].field, prefix ? QStringLiteral("после") : QStringLiteral("перед"),
+            causes << QStringLiteral("В %1 %2 %3: %4. Без %5 hash-суммы совпадают.")
+                          .arg(words[1 - shortSlot].field,
+                               prefix ? QStringLiteral("после hash-суммы") : QStringLiteral("перед hash-суммой"),
                                one ? QStringLiteral("стоит лишний знак") : QStringLiteral("стоят лишние знаки"),
-                               quoted(extra));
+                               quoted(extra), one ? QStringLiteral("него") : QStringLiteral("них"));
             steps << (one ? QStringLiteral("удалите лишний знак из %1") : QStringLiteral("удалите лишние знаки из %1"))
                          .arg(words[1 - shortSlot].fieldGen);
         } else if ((prefix || suffix) && !t[shortSlot].candidates[size_t(chosen[shortSlot].reading->candidate)].part) {
