@@ -182,9 +182,28 @@ inline Paste makePaste(const Pick &pick, const QString &digest, const QString &o
     form.replace(QStringLiteral("%C"), spaced(hex, QStringLiteral(":")));
     form.replace(QStringLiteral("%H"), hex);
     p.text = pick(3) == 0 ? withInvisibles(pick, form) : form;
-    // Now and then in full-width forms, as a Chinese or Japanese page
-    // writes them.
-    if (pick(6) == 0) {
+    // Now and then encoded as an e-mail or an address encodes it, or else in
+    // full-width forms, as a Chinese or Japanese page writes them.
+    const QString unencoded = p.text;
+    switch (pick(12)) {
+    case 0: { // quoted-printable: «=» as «=3D», a soft line break
+        QString qp = p.text;
+        qp.replace(QLatin1Char('='), QStringLiteral("=3D"));
+        qp.insert(pick(int(qp.size()) + 1), QStringLiteral("=\n"));
+        if (!qp.contains(QStringLiteral("=3D=\n")) && !qp.contains(QStringLiteral("=3=\n"))
+            && !qp.contains(QStringLiteral("=\n3D")))
+            p.text = qp;
+        break;
+    }
+    case 1: // percent-encoding of what an address cannot hold
+        p.text = QString::fromLatin1(p.text.toUtf8().toPercentEncoding(QByteArray(), QByteArray(" \n")));
+        if (!p.text.contains(u'%'))
+            p.text += QStringLiteral("%20");
+        break;
+    default:
+        break;
+    }
+    if (p.text == unencoded && pick(6) == 0) {
         for (QChar &c : p.text) {
             if (c.unicode() > 0x20 && c.unicode() < 0x7F)
                 c = QChar(char16_t(c.unicode() + 0xFEE0));
