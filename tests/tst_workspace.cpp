@@ -306,6 +306,12 @@ private Q_SLOTS:
             << empty << byteArray << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2 текст записан в виде массива байтов «0x.., 0x..»: он прочитан раскодированным.\n")
                    + pasteThis;
+        QTest::newRow("a byte-order mark read as Windows-1251")
+            << empty << QStringLiteral("\u043f\u00bb\u0457SHA256:") + empty << false << sha256 << diff
+            << QStringLiteral("В начале поля hash-суммы файла 2 стоят знаки «п»ї»: это метка порядка байтов (BOM) UTF-8, прочитанная как текст в кодировке Windows-1251.\n"
+                              "В поле hash-суммы файла 2 перед hash-суммой стоит «SHA256:».\n"
+                              "Если оставить только hash-суммы, они совпадают.\n"
+                              "Что сделать: удалите «п»ї» из начала поля hash-суммы файла 2; оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
         QTest::newRow("a 0x prefix")
             << empty << QStringLiteral("0x") + empty << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2 перед hash-суммой стоят лишние знаки: «0x». Без них hash-суммы совпадают.\n"

@@ -76,29 +76,46 @@ QString joinedBytes(const QString &text, const QRegularExpression &run, const QR
     return joined ? out + text.mid(from) : QString();
 }
 
+Decoded decodedText(const QString &text);
+
 } // namespace
 
-Decoded decoded(const QString &text)
+Decoded decoded(const QString &pasted)
+{
+    // EF BB BF in Windows-1251.
+    static const QString markAsText = QStringLiteral("\u043f\u00bb\u0457");
+    const bool mark = pasted.trimmed().startsWith(markAsText);
+    const QString text = mark ? pasted.trimmed().mid(markAsText.size()) : pasted;
+    Decoded found = decodedText(text);
+    found.byteOrderMarkAsText = mark;
+    return found;
+}
+
+namespace {
+
+Decoded decodedText(const QString &text)
 {
     static const QRegularExpression qpEvidence(QStringLiteral("=3[Dd]|=\\r?\\n"));
     if (text.contains(qpEvidence)) {
         if (const QString out = unescaped(text, u'=', true); !out.isEmpty())
-            return {out, QStringLiteral("quoted-printable (так кодируют текст письма)")};
+            return {out, QStringLiteral("quoted-printable (так кодируют текст письма)"), false};
     }
     static const QRegularExpression percentEvidence(QStringLiteral("%[0-9A-Fa-f]{2}"));
     if (text.contains(percentEvidence)) {
         if (const QString out = unescaped(text, u'%', false); !out.isEmpty())
-            return {out, QStringLiteral("URL-кодировке («%3A» вместо «:» и т.\u00a0п.)")};
+            return {out, QStringLiteral("URL-кодировке («%3A» вместо «:» и т.\u00a0п.)"), false};
     }
     static const QRegularExpression escapedRun(QStringLiteral("(?:\\\\x[0-9A-Fa-f]{2}){8,}"));
     static const QRegularExpression escapedByte(QStringLiteral("\\\\x([0-9A-Fa-f]{2})"));
     if (const QString out = joinedBytes(text, escapedRun, escapedByte); !out.isEmpty())
-        return {out, QStringLiteral("виде байтов «\\x..» (как в строке Python или C)")};
+        return {out, QStringLiteral("виде байтов «\\x..» (как в строке Python или C)"), false};
     static const QRegularExpression arrayRun(QStringLiteral("0[xX][0-9A-Fa-f]{2}(?:[,\\s]+0[xX][0-9A-Fa-f]{2}){7,}"));
     static const QRegularExpression arrayByte(QStringLiteral("0[xX]([0-9A-Fa-f]{2})"));
     if (const QString out = joinedBytes(text, arrayRun, arrayByte); !out.isEmpty())
-        return {out, QStringLiteral("виде массива байтов «0x.., 0x..»")};
-    return {text, QString()};
+        return {out, QStringLiteral("виде массива байтов «0x.., 0x..»"), false};
+    return {text, QString(), false};
 }
+
+} // namespace
 
 } // namespace sumvera

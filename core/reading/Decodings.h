@@ -11,6 +11,10 @@ struct Decoded
 {
     QString text;     // the text to read: decoded, or the pasted one
     QString encoding; // as the explanation names it («quoted-printable (кодировка писем)»), or empty
+    // The text began with «п»ї»: a UTF-8 byte-order mark read as Windows-1251
+    // text (a file saved by Notepad, opened as the Russian code page). Taken
+    // out of the text to read.
+    bool byteOrderMarkAsText = false;
 };
 
 // In this order, the first that fits:
@@ -20,6 +24,7 @@ struct Decoded
 // - escaped bytes: eight or more «\x..» in a row (a Python bytes literal
 //   b'\xe3\xb0…', a C string);
 // - a byte array: eight or more «0x..» apart by commas or blanks.
+// A byte-order mark read as Windows-1251 at the start is taken out first.
 Decoded decoded(const QString &text);
 
 } // namespace sumvera

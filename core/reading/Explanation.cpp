@@ -520,6 +520,12 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     bool notFile = false; // comparing its digits with a file's says nothing
     bool shortenedOnly = false; // a checksum shortened in its middle: its ends said, nothing more
     for (size_t slot = 0; slot < 2; ++slot) {
+        if (plain[slot].byteOrderMarkAsText) {
+            causes << QStringLiteral("В начале %1 стоят знаки «п»ї»: это метка порядка байтов (BOM) UTF-8, прочитанная "
+                                     "как текст в кодировке Windows-1251.")
+                          .arg(words[slot].fieldGen);
+            steps << QStringLiteral("удалите «п»ї» из начала %1").arg(words[slot].fieldGen);
+        }
         if (!plain[slot].encoding.isEmpty())
             causes << QStringLiteral("В %1 текст записан в %2: он прочитан раскодированным.")
                           .arg(words[slot].field, plain[slot].encoding);
@@ -610,7 +616,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     for (size_t slot = 0; slot < 2; ++slot) {
         const Reading &r = *chosen[slot].reading;
         const Candidate &c = t[slot].candidates[size_t(r.candidate)];
-        if (r.letters == Letters::AsTyped && !c.base64 && c.digits == r.hex && plain[slot].encoding.isEmpty())
+        if (r.letters == Letters::AsTyped && !c.base64 && c.digits == r.hex && plain[slot].encoding.isEmpty()
+            && !plain[slot].byteOrderMarkAsText)
             explained.written[slot] = c.digits;
     }
     if (same(a, b)) {
