@@ -48,7 +48,8 @@ inline QString spaced(const QString &hex, const QString &separator)
 }
 
 // Forms a digest is pasted in: %H the digest as the form writes it, %N a
-// file name, %O another digest of the same length.
+// file name, %O another digest of the same length, %S and %4 the digest in
+// groups of two and four.
 inline const QStringList &forms()
 {
     static const QStringList all = {
@@ -72,6 +73,9 @@ inline const QStringList &forms()
         QStringLiteral("Контрольная сумма: %H (SHA-256)"),
         QStringLiteral("%C"),
         QStringLiteral("%S"),
+        // In groups of four, among numbers of the same look.
+        QStringLiteral("SHA-256 образа 2024: %4 1234 5678, а не другая"),
+        QStringLiteral("версия 2.0.1 %4 от 2024 12 18"),
         QStringLiteral("%O  other.bin\n%H  %N\n"),
         QStringLiteral("%H  %N\n%O  other.bin\n"),
         QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n%O  other.bin\n%H  %N\n"
@@ -173,15 +177,22 @@ inline Paste makePaste(const Pick &pick, const QString &digest, const QString &o
     default: break;
     }
     QString form = forms().at(pick(int(forms().size())));
+    // Groups among numbers are found by their equal lengths: an invisible
+    // character inside a group would make two (not read so).
+    const bool inGroups = form.contains(QStringLiteral("%4"));
     form.replace(QStringLiteral("%N"), fileName());
     if (form.contains(QStringLiteral("%O")))
         p.alsoHolds = otherDigest;
     form.replace(QStringLiteral("%O"), otherDigest);
     form.replace(QStringLiteral("%U"), hex == digest ? hex.toUpper() : hex);
     form.replace(QStringLiteral("%S"), spaced(hex, QStringLiteral(" ")));
+    QStringList fours;
+    for (qsizetype i = 0; i < hex.size(); i += 4)
+        fours << hex.mid(i, 4);
+    form.replace(QStringLiteral("%4"), fours.join(QLatin1Char(' ')));
     form.replace(QStringLiteral("%C"), spaced(hex, QStringLiteral(":")));
     form.replace(QStringLiteral("%H"), hex);
-    p.text = pick(3) == 0 ? withInvisibles(pick, form) : form;
+    p.text = pick(3) == 0 && !inGroups ? withInvisibles(pick, form) : form;
     // Now and then encoded as an e-mail or an address encodes it, or else in
     // full-width forms, as a Chinese or Japanese page writes them.
     const QString unencoded = p.text;

@@ -275,6 +275,8 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— строка таблицы программы 7-Zip: hash-сумма CRC64 файла «disk.iso».\n"
                               "Длина разная: в hash-сумме файла 1\u00a0— 64 знака (как у SHA256), в hash-сумме файла 2\u00a0— 16 знаков.\n"
                               "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму; найдите для этого файла hash-сумму SHA256, SHA1 или MD5 (CRC64 программа не вычисляет) и сравните с ней.");
+        const QString keepOnly2Early = QStringLiteral("Если оставить только hash-суммы, они совпадают.\n"
+                                                      "Что сделать: оставьте в поле hash-суммы файла 2 только саму hash-сумму.");
         // Encodings the text shows are read decoded, and said.
         QString bytesLiteral = QStringLiteral("b'");
         for (int i = 0; i < 64; i += 2)
@@ -316,6 +318,22 @@ private Q_SLOTS:
             << empty << QStringLiteral("0x") + empty << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2 перед hash-суммой стоят лишние знаки: «0x». Без них hash-суммы совпадают.\n"
                               "Что сделать: удалите лишние знаки из поля hash-суммы файла 2.");
+        // In groups among numbers that look the same.
+        QString eights;
+        for (int i = 0; i < 64; i += 8)
+            eights += (i ? QStringLiteral(" ") : QString()) + empty.mid(i, 8);
+        QString fours;
+        for (int i = 0; i < 64; i += 4)
+            fours += (i ? QStringLiteral(" ") : QString()) + empty.mid(i, 4);
+        QTest::newRow("groups of eight among numbers")
+            << empty << QStringLiteral("SHA-256 образа 2024: ") + eights + QStringLiteral(" 1234 а не другая") << false << sha256
+            << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «SHA-256 образа 2024:» перед ней, «1234 а не другая» после неё (в нём назван алгоритм SHA256).\n")
+                   + keepOnly2Early;
+        QTest::newRow("groups of four among numbers")
+            << empty << QStringLiteral("версия 2.0.1 ") + fours + QStringLiteral(" 2024 12 18") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «версия 2.0.1» перед ней, «2024 12 18» после неё.\n")
+                   + keepOnly2Early;
         // A checksum shortened in its middle: both ends compared.
         QTest::newRow("shortened in the middle, both ends match")
             << empty << QStringLiteral("e3b0c44…7852b855") << false << sha256 << diff

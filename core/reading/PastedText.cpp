@@ -443,6 +443,35 @@ PastedText::PastedText(const QString &pasted)
                     spans.push_back({w + 1, last, true}); // an ending
             }
         }
+        // Inside a run: a block of groups of one length (a checksum written
+        // in groups of four or eight among numbers that look the same: a
+        // year, a date) whose consecutive groups add up to a digest length:
+        // every such window where the block has a few groups more than the
+        // digest, its beginning and its end where it has many more. At most
+        // seven spans a block and length.
+        const auto groupLength = [&words](size_t w) { return words[w].end - words[w].begin; };
+        for (size_t block = first; block <= last && last > first;) {
+            size_t blockEnd = block;
+            while (blockEnd + 1 <= last && groupLength(blockEnd + 1) == groupLength(block))
+                ++blockEnd;
+            const qsizetype length = groupLength(block);
+            const size_t count = blockEnd - block + 1;
+            for (const qsizetype target : kTargets) {
+                const qsizetype groups = length >= 2 && target % length == 0 ? target / length : 0;
+                if (groups < 2 || size_t(groups) > count)
+                    continue;
+                constexpr size_t kAroundAtMost = 6;
+                for (size_t from = block; from + size_t(groups) - 1 <= blockEnd; ++from) {
+                    const size_t to = from + size_t(groups) - 1;
+                    const bool fewAround = count <= size_t(groups) + kAroundAtMost;
+                    if ((fewAround || from == block || to == blockEnd) && (from != first || to != last))
+                        spans.push_back({from, to, true});
+                    if (!fewAround && from == block)
+                        from = blockEnd + 1 - size_t(groups) - 1; // on to the end
+                }
+            }
+            block = blockEnd + 1;
+        }
         for (size_t w = first; w <= last; ++w) {
             if (words[w].end - words[w].begin >= 8)
                 spans.push_back({w, w, first != last});
