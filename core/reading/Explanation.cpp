@@ -23,6 +23,9 @@ namespace {
 // Texts longer than this are no checksum in any form (the longest, SHA512
 // in hex, is 128 characters): they are not read closer.
 constexpr qsizetype kLongestFieldRead = 65536;
+// The longest digest in hex (SHA512's, BLAKE2b's): digits to paste are never
+// longer.
+constexpr qsizetype kLongestDigest = 128;
 // Named one by one, at most this many; the rest are counted.
 constexpr int kNamedAtMost = 5;
 // A dash that never starts a line: a no-break space before it.
@@ -433,7 +436,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                               .arg(w.field);
             said.digitsToPaste = c.digits;
         }
-    } else if (list && (choice.fileLine || matches) && !said.steps.isEmpty()) {
+    } else if (list && (choice.fileLine || matches) && !said.steps.isEmpty() && r.hex.size() <= kLongestDigest) {
         said.steps.last() += QStringLiteral(" (она ниже)");
         said.digitsToPaste = r.hex;
     }
@@ -569,7 +572,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         if (said.listWithoutLine && chosen[1 - slot].reading)
             said.causes << QStringLiteral("Ни одна из hash-сумм списка не совпадает с %1.").arg(words[1 - slot].sumInst);
         // Decoded: the checksum in the usual form, to paste.
-        if (!plain[slot].encoding.isEmpty() && chosen[slot].reading && !said.listWithoutLine && !said.notFile) {
+        if (!plain[slot].encoding.isEmpty() && chosen[slot].reading && !said.listWithoutLine && !said.notFile
+            && chosen[slot].reading->hex.size() <= kLongestDigest) {
             said.steps.removeAll(QStringLiteral("оставьте в %1 только саму hash-сумму").arg(words[slot].field));
             said.steps << QStringLiteral("вставьте в %1 вместо этой записи ту же hash-сумму цифрами и буквами a–f "
                                          "(она ниже)")
