@@ -25,17 +25,17 @@ const QString kWithdrawn = QStringLiteral("Hash-суммы изменились 
                                           "не относится.\nЧто сделать: сравните их заново (кнопка «Сравнить» или "
                                           "Ctrl+Enter).");
 
-// The explanation as text that is never markup, one paragraph a line, with
-// the steps set apart.
+// The explanation as text that is never markup, one paragraph a line (its
+// spaces kept: «hash-сумма  имя файла» has two), with the steps set apart.
 QString paragraphs(const QString &plain)
 {
     QString html;
     for (const QString &line : plain.split(QLatin1Char('\n'))) {
         if (line.startsWith(kSteps))
-            html += QStringLiteral("<p style=\"margin-top:12px\"><b>%1</b>%2</p>")
+            html += QStringLiteral("<p style=\"margin-top:12px; white-space:pre-wrap\"><b>%1</b>%2</p>")
                         .arg(kSteps.toHtmlEscaped(), line.mid(kSteps.size()).toHtmlEscaped());
         else
-            html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+            html += QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(line.toHtmlEscaped());
     }
     return html;
 }
@@ -107,7 +107,7 @@ ExplanationWindow::ExplanationWindow(QWidget *parent)
     actions->addStretch(1);
     layout->addLayout(actions);
     layout->addWidget(buttons);
-    resize(560, 340);
+    resize(640, 300);
 }
 
 void ExplanationWindow::showFor(const Workspace &ws)
