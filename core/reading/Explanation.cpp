@@ -147,6 +147,10 @@ struct Said
     bool listWithoutLine = false; // a list with no line for the file and none that matches
     QString algorithm;            // the one the form around the checksum names, or empty
     bool notFile = false;         // the form holds no checksum of a file (Form::notFile)
+    // Other text stands around the checksum: the step to keep only it goes
+    // in at keepOnlyAt, unless the checksum is to be pasted in another form.
+    bool keepOnly = false;
+    qsizetype keepOnlyAt = 0;
 };
 
 // Characters nobody sees, each with every place it stands in: at the
@@ -371,8 +375,8 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                               .arg(w.field);
             return said;
         }
-        if (form.what.startsWith(QStringLiteral("перед"))) {
-            said.causes << QStringLiteral("В %1 %2.").arg(w.field, form.what);
+        if (!form.label.isEmpty()) {
+            said.causes << QStringLiteral("В %1 перед hash-суммой стоит %2.").arg(w.field, quoted(form.label));
         } else if (!form.what.isEmpty()) {
             QString sentence = QStringLiteral("В %1%2%3").arg(w.field, kDash, form.what);
             if (!form.algorithm.isEmpty() || !form.fileName.isEmpty())
@@ -395,7 +399,8 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                                     form.algorithm.isEmpty() ? QString()
                                                              : QStringLiteral(" (в нём назван алгоритм %1)").arg(form.algorithm));
         }
-        said.steps << QStringLiteral("оставьте в %1 только саму hash-сумму").arg(w.field);
+        said.keepOnly = true;
+        said.keepOnlyAt = said.steps.size();
     }
     // A blank or two inside are stray characters; many groups apart are a
     // way of writing the checksum.
@@ -430,7 +435,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
         // The same checksum in the usual form helps only where it can be
         // compared.
         if (c.digits.size() == otherLength || computes(QString::fromUtf16(a->name))) {
-            said.steps.removeAll(QStringLiteral("оставьте в %1 только саму hash-сумму").arg(w.field));
+            said.keepOnly = false;
             said.steps << QStringLiteral("вставьте в %1 вместо этой записи ту же hash-сумму цифрами и буквами a–f "
                                          "(она ниже)")
                               .arg(w.field);
@@ -574,12 +579,14 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         // Decoded: the checksum in the usual form, to paste.
         if (!plain[slot].encoding.isEmpty() && chosen[slot].reading && !said.listWithoutLine && !said.notFile
             && chosen[slot].reading->hex.size() <= kLongestDigest) {
-            said.steps.removeAll(QStringLiteral("оставьте в %1 только саму hash-сумму").arg(words[slot].field));
+            said.keepOnly = false;
             said.steps << QStringLiteral("вставьте в %1 вместо этой записи ту же hash-сумму цифрами и буквами a–f "
                                          "(она ниже)")
                               .arg(words[slot].field);
             said.digitsToPaste = chosen[slot].reading->hex;
         }
+        if (said.keepOnly)
+            said.steps.insert(said.keepOnlyAt, QStringLiteral("оставьте в %1 только саму hash-сумму").arg(words[slot].field));
         listWithoutLine = listWithoutLine || said.listWithoutLine;
         notFile = notFile || said.notFile;
         algorithmNamed[slot] = said.algorithm;

@@ -160,9 +160,13 @@ struct Rule
     const char16_t *previous; // the line before, or null for any
     const char16_t *inText;   // a line anywhere in the text (an algorithm's name), or null
     const char16_t *nameInText; // a line anywhere in the text that names the file, or null
-    const char16_t *what;     // the form, as the explanation names it
+    const char16_t *what;     // the form, as the explanation names it; null for the two below
     // What such a form holds is never the checksum of one downloaded file.
     bool notFile = false;
+    // A "checksum  name" line: its program is named where the text names it.
+    bool toolLine = false;
+    // A label before the checksum ("SHA256:"), quoted as it stands.
+    bool label = false;
 };
 
 // The forms a checksum is pasted in. Named groups: alg, the algorithm the
@@ -183,7 +187,7 @@ const Rule kForms[] = {
      u"идентификатор коммита git, а не hash-сумма файла", true},
     {u"^.*urn:btih:$", u"^(?:&.*)?$", nullptr, nullptr, nullptr,
      u"info-hash торрента из magnet-ссылки: hash-сумма описания раздачи, а не файла", true},
-    {u"^\\\\?$", u"^ [ *](?<name>.+)$", nullptr, nullptr, nullptr, u"строка программы %tool"},
+    {u"^\\\\?$", u"^ [ *](?<name>.+)$", nullptr, nullptr, nullptr, nullptr, false, true},
     {u"^(?<alg>[A-Za-z][A-Za-z0-9-]*) ?\\((?<name>.*)\\) ?= ?$", u"^$", nullptr, nullptr, nullptr,
      u"строка вида «АЛГОРИТМ (файл) = hash-сумма», как её пишут программы md5, shasum и openssl"},
     {u"^$", u"^$", u"^(?<alg>[A-Za-z0-9-]+) (?:hash of|х[еэ]ш)(?: file| файла)? (?<name>.+?):?$", nullptr, nullptr,
@@ -205,8 +209,7 @@ const Rule kForms[] = {
     {u"^(?: *>)+ *$", u"^\\s*$", nullptr, nullptr, nullptr, u"строка цитаты (с «>» в начале)"},
     {u"^ *`$", u"^` *$", nullptr, nullptr, nullptr, u"hash-сумма в обратных кавычках (разметка Markdown)"},
     {u"^ *[\"'«„“‘]$", u"^[\"'»“”’] *$", nullptr, nullptr, nullptr, u"hash-сумма в кавычках"},
-    {u"^(?<alg>[A-Za-z][A-Za-z0-9-]*) *[:=] *$", u"^\\s*$", nullptr, nullptr, nullptr,
-     u"перед hash-суммой стоит %before"},
+    {u"^(?<alg>[A-Za-z][A-Za-z0-9-]*) *[:=] *$", u"^\\s*$", nullptr, nullptr, nullptr, nullptr, false, false, true},
 };
 
 // A program that prints "checksum  name" lines, as the text names it
@@ -720,8 +723,10 @@ Form formAround(const PastedText &text, const Candidate &c)
         QRegularExpressionMatch n;
         if (!nameRule.pattern().isEmpty())
             n = nameRule.match(text.text);
-        form.what = QString::fromUtf16(kForms[i].what);
+        form.what = kForms[i].what ? QString::fromUtf16(kForms[i].what) : QString();
         form.notFile = kForms[i].notFile;
+        if (kForms[i].label)
+            form.label = before.trimmed();
         for (const QRegularExpressionMatch *m : std::array<const QRegularExpressionMatch *, 5>{&b, &a, &p, &t, &n}) {
             if (form.algorithm.isEmpty() && m->hasMatch())
                 form.algorithm = m->captured(u"alg");
@@ -730,13 +735,12 @@ Form formAround(const PastedText &text, const Candidate &c)
             if (form.fileName.isEmpty() && m->hasMatch())
                 form.fileName = m->captured(u"name").trimmed();
         }
-        form.what.replace(QStringLiteral("%before"), quoted(before.trimmed()));
-        if (form.what.contains(QStringLiteral("%tool"))) {
+        if (kForms[i].toolLine) {
             // Many programs print this line: it is named only where the
             // text names the program, and of this length.
             const auto [tool, algorithm] = toolNamedIn(text.text);
             if (algorithm && algorithm->digits == c.digits.size()) {
-                form.what.replace(QStringLiteral("%tool"), tool);
+                form.what = QStringLiteral("строка программы ") + tool;
                 form.algorithm = QString::fromUtf16(algorithm->name);
             } else {
                 form.what = QStringLiteral("строка вида «hash-сумма  имя файла»");

@@ -104,7 +104,8 @@ struct PastedText
 // What surrounds a candidate, named from the table of known forms.
 struct Form
 {
-    QString what;       // "строка программы sha256sum", "перед hash-суммой стоит …"; empty when no known form fits
+    QString what;       // "строка программы sha256sum"; empty when no known form fits, or a label
+    QString label;      // a label before the checksum ("SHA256:"), as it stands, or empty
     QString algorithm;  // as the form names it, or empty
     QString fileName;   // as the form names it, or empty
     bool notFile = false; // what the form holds is never one file's checksum (a git object id, say)
