@@ -423,7 +423,7 @@ private Q_SLOTS:
             << QStringLiteral("\u200b") << false << none << diff
             << QStringLiteral("В поле hash-суммы файла 1 только невидимые знаки: пробел нулевой ширины и неразрывный пробел.\n"
                    "В поле hash-суммы файла 2 только невидимые знаки: пробел нулевой ширины.\n"
-                   "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
+                   "Что сделать: вставьте в каждое поле саму hash-сумму.");
         QTest::newRow("MD5 against SHA256")
             << empty
             << md5 << false << sha256 << diff
@@ -772,12 +772,12 @@ private Q_SLOTS:
         QTest::newRow("one empty") << QString() << QStringLiteral("ab")
                                    << QStringLiteral("Поле hash-суммы файла 1 пусто.\n"
                                                      "В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «ab».\n"
-                                                     "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
+                                                     "Что сделать: вставьте в каждое поле саму hash-сумму.");
         QTest::newRow("100 000 characters, the last differs")
             << QString(99999, QLatin1Char('a')) + QLatin1Char('b') << QString(100000, QLatin1Char('a'))
             << QStringLiteral("В поле hash-суммы файла 1\u00a0— 100\u00a0000 знаков") + tooLong
                    + QStringLiteral("\nВ поле hash-суммы файла 2\u00a0— 100\u00a0000 знаков") + tooLong
-                   + QStringLiteral("\nЧто сделать: вставьте в поле hash-суммы файла 1 только саму hash-сумму; вставьте в поле hash-суммы файла 2 только саму hash-сумму.");
+                   + QStringLiteral("\nЧто сделать: вставьте в каждое поле только саму hash-сумму.");
         QTest::newRow("a whole text pasted, 65 537 characters with two surrogate pairs")
             << QStringLiteral("ab") << QString(65535, QLatin1Char('x')) + QStringLiteral("\U0001F600\U0001F600")
             << QStringLiteral("В поле hash-суммы файла 2\u00a0— 65\u00a0537 знаков") + tooLong
@@ -789,7 +789,7 @@ private Q_SLOTS:
         QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xd83d) << QStringLiteral("ab")
                                                << QStringLiteral("В поле hash-суммы файла 1 нет hash-суммы ни в каком виде: «a\uFFFD».\n"
                                                                  "В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «ab».\n"
-                                                                 "Что сделать: вставьте в поле hash-суммы файла 1 саму hash-сумму; вставьте в поле hash-суммы файла 2 саму hash-сумму.");
+                                                                 "Что сделать: вставьте в каждое поле саму hash-сумму.");
         QTest::newRow("surrogate pairs after the checksums")
             << sum + QStringLiteral("\U0001F600") << sum + QStringLiteral("\U0001F601")
             << QStringLiteral("В поле hash-суммы файла 1 кроме hash-суммы есть другой текст: «\U0001F600» после неё.\n"

@@ -151,6 +151,9 @@ struct Said
     // in at keepOnlyAt, unless the checksum is to be pasted in another form.
     bool keepOnly = false;
     qsizetype keepOnlyAt = 0;
+    // The field holds no checksum: the step is to paste one (said once for
+    // both fields where both need it).
+    bool needsChecksum = false;
 };
 
 // Characters nobody sees, each with every place it stands in: at the
@@ -290,7 +293,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
         QString field = w.field;
         field[0] = field.at(0).toUpper();
         said.causes << field + QStringLiteral(" пусто.");
-        said.steps << QStringLiteral("вставьте в %1 саму hash-сумму").arg(w.field);
+        said.needsChecksum = true;
         return said;
     }
     if (!choice.reading) {
@@ -313,7 +316,7 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
         } else {
             said.causes << QStringLiteral("В %1 нет hash-суммы ни в каком виде: %2.").arg(w.field, quoted(t.text.simplified()));
         }
-        said.steps << QStringLiteral("вставьте в %1 саму hash-сумму").arg(w.field);
+        said.needsChecksum = true;
         return said;
     }
 
@@ -501,6 +504,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
                         .arg(words[slot].field, kDash, characters(points), characters(128));
             steps << QStringLiteral("вставьте в %1 только саму hash-сумму").arg(words[slot].field);
         }
+        if (steps.size() == 2) // one step for both fields
+            steps = QStringList{QStringLiteral("вставьте в каждое поле только саму hash-сумму")};
         said << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
         return said.join(QLatin1Char('\n'));
     }
@@ -527,6 +532,7 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
     bool listWithoutLine = false;
     bool notFile = false; // comparing its digits with a file's says nothing
     bool shortenedOnly = false; // a checksum shortened in its middle: its ends said, nothing more
+    std::array<qsizetype, 2> checksumStepAt = {-1, -1}; // for a field with no checksum: where its step goes
     for (size_t slot = 0; slot < 2; ++slot) {
         if (plain[slot].byteOrderMarkAsText) {
             causes << QStringLiteral("В начале %1 стоят знаки «п»ї»: это метка порядка байтов (BOM) UTF-8, прочитанная "
@@ -587,6 +593,8 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
         }
         if (said.keepOnly)
             said.steps.insert(said.keepOnlyAt, QStringLiteral("оставьте в %1 только саму hash-сумму").arg(words[slot].field));
+        if (said.needsChecksum)
+            checksumStepAt[slot] = steps.size() + said.steps.size();
         listWithoutLine = listWithoutLine || said.listWithoutLine;
         notFile = notFile || said.notFile;
         algorithmNamed[slot] = said.algorithm;
@@ -596,6 +604,15 @@ QString explainText(const QString &hash1, const QString &hash2, bool caseSensiti
             digitsToPaste << said.digitsToPaste;
     }
     const auto finish = [&] {
+        // Where each field's step to paste a checksum goes; one for both.
+        if (checksumStepAt[0] >= 0 && checksumStepAt[1] >= 0) {
+            steps.insert(checksumStepAt[0], QStringLiteral("вставьте в каждое поле саму hash-сумму"));
+        } else {
+            for (size_t slot = 2; slot-- > 0;) {
+                if (checksumStepAt[slot] >= 0)
+                    steps.insert(checksumStepAt[slot], QStringLiteral("вставьте в %1 саму hash-сумму").arg(words[slot].field));
+            }
+        }
         steps.removeDuplicates();
         if (!steps.isEmpty())
             causes << QStringLiteral("Что сделать: ") + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
