@@ -171,6 +171,8 @@ void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetyp
     };
     std::vector<Places> seen;
     bool onlyAtTheEnds = true, onlyPlainBlanks = true;
+    qsizetype counting = 0; // invisible characters, a Windows line break one
+    QString lastWhere;
     // The digits before each place, counted once along the text (the
     // places come in order): linear, however many invisible characters.
     qsizetype counted = c ? c->begin : 0, digitsBefore = 0;
@@ -196,6 +198,8 @@ void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetyp
         if (!c && p > 0)
             where = QStringLiteral("в %1-й позиции").arg(number(p + 1));
         onlyPlainBlanks = onlyPlainBlanks && isPlainBlank(ch);
+        ++counting;
+        lastWhere = where;
         auto it = std::find_if(seen.begin(), seen.end(), [ch](const Places &s) { return s.c == ch; });
         if (it == seen.end()) {
             seen.push_back({ch, {}, 0});
@@ -219,12 +223,19 @@ void sayInvisibles(const PastedText &t, const Candidate *c, const QList<qsizetyp
             where << QStringLiteral("ещё в %1 %2").arg(number(s.more), pluralForm(s.more, u"месте", u"местах", u"местах"));
         named << invisibleName(s.c) + kDash + listed(where);
     }
-    said.causes << QStringLiteral("В %1 есть невидимые знаки: %2.").arg(w.field, named.join(QStringLiteral("; ")));
+    said.causes << QStringLiteral("В %1 %2: %3.")
+                       .arg(w.field, counting == 1 ? QStringLiteral("есть невидимый знак") : QStringLiteral("есть невидимые знаки"),
+                            named.join(QStringLiteral("; ")));
+    // One blank alone is named as what it is, and where.
+    if (onlyPlainBlanks && onlyAtTheEnds && counting == 1) {
+        const QString what = seen.front().c == U'\t' ? QStringLiteral("знак табуляции") : invisibleName(seen.front().c);
+        said.steps << QStringLiteral("удалите %1 %2 %3").arg(what, lastWhere, w.fieldGen);
+        return;
+    }
     said.steps << (onlyPlainBlanks && onlyAtTheEnds
                        ? QStringLiteral("удалите пробелы и переводы строк в начале и в конце %1").arg(w.fieldGen)
-                       : QStringLiteral("удалите невидимые знаки: проще всего стереть %1 и вставить hash-сумму заново, "
-                                        "без лишнего")
-                             .arg(w.field));
+                       : QStringLiteral("удалите %1: проще всего стереть %2 и вставить hash-сумму заново, без лишнего")
+                             .arg(counting == 1 ? QStringLiteral("невидимый знак") : QStringLiteral("невидимые знаки"), w.field));
 }
 
 QString separatorsSaid(const QString &separators)
