@@ -641,6 +641,13 @@ private Q_SLOTS:
                    "Если оставить только hash-суммы, они совпадают.\n"
                    "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 2 (она ниже).\n"
                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("a SUMS list with the file's name in capitals")
+            << empty
+            << other + QStringLiteral("  other.iso\n") + empty + QStringLiteral("  DISK.ISO\n") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2\u00a0— список из 2 hash-сумм (2 строки текста); для файла «disk.iso» в нём строка 2 (имя в ней записано в другом регистре: «DISK.ISO»).\n"
+                   "Если оставить только hash-суммы, они совпадают.\n"
+                   "Что сделать: оставьте в поле hash-суммы файла 2 только hash-сумму из строки 2 (она ниже).\n"
+                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
         QTest::newRow("a SUMS list without the file's line")
             << empty
             << other + QStringLiteral("  other.iso\n") + md5 + md5 + QStringLiteral("  third.iso\n") << false << sha256 << diff

@@ -365,8 +365,14 @@ Said describeText(const PastedText &t, const Choice &choice, const SlotWords &w,
                                     number(sums), pluralForm(sums, u"hash-суммы", u"hash-сумм", u"hash-сумм"),
                                     number(textLines), pluralForm(textLines, u"строка", u"строки", u"строк"));
         const QString lineNumber = number(c.firstLine + 1);
-        if (choice.fileLine)
+        if (choice.fileLine) {
             sentence += QStringLiteral("; для файла %1 в нём строка %2").arg(quotedName(fileName), lineNumber);
+            // Found with letter case aside: said, so that nobody takes it
+            // for the very name.
+            const QString written = t.nameOnLine(c.firstLine, fileName);
+            if (!written.isEmpty() && written != fileName)
+                sentence += QStringLiteral(" (имя в ней записано в другом регистре: %1)").arg(quotedName(written));
+        }
         else if (matches)
             sentence += QStringLiteral("; с %1 совпадает строка %2").arg(other.sumInst, lineNumber);
         else if (!fileName.isEmpty())

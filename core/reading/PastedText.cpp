@@ -669,8 +669,13 @@ bool PastedText::bare(const Candidate &c) const
 
 bool PastedText::lineNamesFile(int index, const QString &fileName) const
 {
+    return !nameOnLine(index, fileName).isEmpty();
+}
+
+QString PastedText::nameOnLine(int index, const QString &fileName) const
+{
     if (fileName.isEmpty())
-        return false;
+        return QString();
     const auto nameChar = [](QChar ch) { return ch.isLetterOrNumber() || ch == u'.' || ch == u'-' || ch == u'_'; };
     const QStringView l = QStringView(text).mid(lines[size_t(index)].begin,
                                                 lines[size_t(index)].end - lines[size_t(index)].begin);
@@ -678,9 +683,9 @@ bool PastedText::lineNamesFile(int index, const QString &fileName) const
          at = l.indexOf(fileName, at + 1, Qt::CaseInsensitive)) {
         const qsizetype end = at + fileName.size();
         if ((at == 0 || !nameChar(l.at(at - 1))) && (end == l.size() || !nameChar(l.at(end))))
-            return true;
+            return l.mid(at, fileName.size()).toString();
     }
-    return false;
+    return QString();
 }
 
 Form formAround(const PastedText &text, const Candidate &c)

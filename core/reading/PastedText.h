@@ -97,8 +97,10 @@ struct PastedText
     int checksumCount() const;
     // Whether everything outside the candidate is invisible.
     bool bare(const Candidate &c) const;
-    // Whether the line names the file, as a whole name.
+    // Whether the line names the file, as a whole name (letter case aside).
     bool lineNamesFile(int line, const QString &fileName) const;
+    // The file's name as the line writes it, or empty where it does not.
+    QString nameOnLine(int line, const QString &fileName) const;
 };
 
 // What surrounds a candidate, named from the table of known forms.
