@@ -553,14 +553,10 @@ private Q_SLOTS:
         QCOMPARE(fs.readAllStandardOutput().trimmed(), QByteArray("stalled"));
         QElapsedTimer clock;
         clock.start();
-        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-        const bool ended = child.waitForFinished(30000);
-        if (!ended)
-            child.kill();
-        QVERIFY2(ended, "the program did not end");
+        endStuckChild(child, mount, SIGTERM);
+        if (QTest::currentTestFailed())
+            return;
         qInfo("ended %lld ms after SIGTERM", static_cast<long long>(clock.elapsed()));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(child.exitCode(), SIGTERM);
         QCOMPARE(TestFolder::read(target).trimmed(), kNewLine.toLatin1());
 #endif
     }

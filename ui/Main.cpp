@@ -246,9 +246,9 @@ void TfrmMain::describeForScreenReaders()
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)
 {
-    // Tooltips here go only with the mouse: Esc, which no field of the
-    // window takes, hides the one Shift+F1 showed. (Not a shortcut: that
-    // would take Esc from the progress window while this one is active.)
+    // Esc, which no field of the window takes, hides a tooltip the mouse
+    // brought up. (Not a shortcut: that would take Esc from the progress
+    // window while this one is active.)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && QToolTip::isVisible()) {
         QToolTip::hideText();
         return;

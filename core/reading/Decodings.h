@@ -10,7 +10,7 @@ namespace sumvera {
 struct Decoded
 {
     QString text;     // the text to read: decoded, or the pasted one
-    QString encoding; // as the explanation names it («quoted-printable (кодировка писем)»), or empty
+    QString encoding; // as the explanation names it («URL-кодировке (…)»), or empty
     // The text began with «п»ї»: a UTF-8 byte-order mark read as Windows-1251
     // text (a file saved by Notepad, opened as the Russian code page). Taken
     // out of the text to read.

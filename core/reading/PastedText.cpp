@@ -225,13 +225,20 @@ std::pair<QString, const KnownAlgorithm *> toolNamedIn(const QString &text)
                                : QStringLiteral("SHA") + bits;
         return {m.captured(0), algorithmByName(name)};
     }
-    for (const AlgorithmRow &row : kAlgorithms) {
-        if (!row.algorithm.tool)
-            continue;
-        const QString tool = QString::fromUtf16(row.algorithm.tool);
-        const QRegularExpression word(QStringLiteral("\\b") + tool + QStringLiteral("\\b"));
+    // Each program's name as a word, compiled once, in the table's order.
+    static const std::vector<std::pair<QRegularExpression, const KnownAlgorithm *>> tools = [] {
+        std::vector<std::pair<QRegularExpression, const KnownAlgorithm *>> out;
+        for (const AlgorithmRow &row : kAlgorithms) {
+            if (row.algorithm.tool)
+                out.emplace_back(QRegularExpression(QStringLiteral("\\b") + QString::fromUtf16(row.algorithm.tool)
+                                                    + QStringLiteral("\\b")),
+                                 &row.algorithm);
+        }
+        return out;
+    }();
+    for (const auto &[word, algorithm] : tools) {
         if (text.contains(word))
-            return {tool, &row.algorithm};
+            return {QString::fromUtf16(algorithm->tool), algorithm};
     }
     return {QString(), nullptr};
 }

@@ -26,8 +26,8 @@ QString byteCount(qsizetype count);
 // Outside text quoted in «», control characters shown as their pictures
 // (␀) and bidirectional controls by their code ([U+202E]): its beginning and
 // end, the middle left out when it is longer than 40 code units, so that a
-// sentence stays short whatever was pasted. Half a surrogate pair is no character: it is shown as the
-// replacement character, as a font would.
+// sentence stays short whatever was pasted. Half a surrogate pair is no
+// character: it is shown as the replacement character, as a font would.
 QString quoted(const QString &text);
 // A file's name quoted the same way, but whole up to 255 code units (as long
 // as file systems allow a name to be); only a longer text loses its middle.

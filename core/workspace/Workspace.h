@@ -51,7 +51,6 @@ struct Advice
     // The texts differ in letter case alone, and case counts.
     bool dropCase = false;
 
-    bool any() const { return keepOnly[0] || keepOnly[1] || keepBoth || recompute[0] || recompute[1] || dropCase; }
     bool operator==(const Advice &other) const
     {
         return digits == other.digits && keepOnly == other.keepOnly && keepBoth == other.keepBoth
