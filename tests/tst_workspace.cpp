@@ -304,6 +304,10 @@ private Q_SLOTS:
             << QStringLiteral("В поле hash-суммы файла 2 текст записан в виде байтов «\\x..» (как в строке Python или C): он прочитан раскодированным.\n"
                               "В поле hash-суммы файла 2 кроме hash-суммы есть другой текст: «b'» перед ней, «'» после неё.\n")
                    + pasteThis;
+        QTest::newRow("percent signs that decode to no text")
+            << empty << QStringLiteral("%E3%B0") << false << sha256 << diff
+            << QStringLiteral("В поле hash-суммы файла 2 нет hash-суммы ни в каком виде: «%E3%B0».\n"
+                              "Что сделать: вставьте в поле hash-суммы файла 2 саму hash-сумму.");
         QTest::newRow("a byte array")
             << empty << byteArray << false << sha256 << diff
             << QStringLiteral("В поле hash-суммы файла 2 текст записан в виде массива байтов «0x.., 0x..»: он прочитан раскодированным.\n")

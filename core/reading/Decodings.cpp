@@ -1,6 +1,7 @@
 #include "Decodings.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace sumvera {
 
@@ -29,7 +30,8 @@ bool lineBreakAt(const QString &text, qsizetype i)
 }
 
 // «=XX» and «%XX» as the bytes they stand for, read as UTF-8; a soft line
-// break («=» before one) taken out. Empty where the text is no such encoding.
+// break («=» before one) taken out. Empty where the text is no such encoding
+// (an «=» or «%» of something else, or bytes that are no UTF-8).
 QString unescaped(const QString &text, QChar escape, bool softBreaks)
 {
     QByteArray bytes;
@@ -54,7 +56,13 @@ QString unescaped(const QString &text, QChar escape, bool softBreaks)
             return QString(); // an «=» or «%» of something else: not this encoding
         }
     }
-    return escaped ? QString::fromUtf8(bytes) : QString();
+    if (!escaped)
+        return QString();
+    // Bytes that are no UTF-8 text are no such encoding either: read as
+    // such, they would only be replacement characters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString out = utf8(bytes);
+    return utf8.hasError() ? QString() : out;
 }
 
 // Runs of eight or more escaped bytes, each replaced by its two hex digits.
